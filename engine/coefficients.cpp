@@ -1,0 +1,139 @@
+// Coefficient recovery.
+//
+// P is a polynomial of degree nfcns - 1 in x = cos(2 pi f), i.e. a cosine series
+// P = sum_{k=0}^{nfcns-1} alpha_{k+1} cos(2 pi k f). Sampling it at f_j = (j-1)/cn,
+// cn = 2 nfcns - 1, and applying the inverse DCT of that length recovers the series exactly.
+//
+// When the bands leave part of [0, 0.5] uncovered, P is only controlled on the band range, and
+// sampling it outside can be wild. Then the samples are taken in a variable X in [-1, 1] mapped
+// linearly onto the band range, x = (X - bb) / aa, the DCT gives a series in X, and the
+// three-term Chebyshev recurrence T_{k+1} = 2 X T_k - T_{k-1} with X = aa x + bb re-expands it
+// in x (stage "conversion").
+#include "engine/coefficients.h"
+
+#include <cmath>
+
+#include "engine/constants.h"
+#include "engine/design_state.h"
+#include "engine/interpolation.h"
+
+namespace fir {
+
+void recover_coefficients(const double edge[], int nbands) {
+  double a[kCoefSlots];
+  double p[kCoefSlots];
+  double q[kCoefSlots];
+  const int nfcns = ds.nfcns;
+  const int nz = nfcns + 1;
+  const int nzz = nfcns + 2;
+
+  // Set-up.
+  const int nm1 = nfcns - 1;
+  const double fsh = kCloseAbscissa;
+  const double gtemp = ds.grid[1];
+  ds.x[nzz] = -2.0;
+  const double cn = static_cast<double>(2 * nfcns - 1);
+  const double delf = 1.0 / cn;
+  int l = 1;
+  int kkk = 0;
+  if (edge[1] < 0.01 && edge[2 * nbands] > 0.49) kkk = 1;
+  if (nfcns <= 3) kkk = 1;
+
+  // Mapping of [-1, 1] onto the band range.
+  double aa = 0.0;
+  double bb = 0.0;
+  if (kkk != 1) {
+    const double dtemp = std::cos(kTwoPi * ds.grid[1]);
+    const double dnum = std::cos(kTwoPi * ds.grid[ds.ngrid]);
+    double tmp = dtemp - dnum;
+    if (tmp == 0.0) tmp = kZeroGuard;
+    aa = 2.0 / tmp;
+    bb = -(dtemp + dnum) / tmp;
+  }
+
+  // Sampling. Abscissae decrease with j, as x does, so the search resumes where it stopped.
+  for (int j = 1; j <= nfcns; ++j) {
+    double ft = (j - 1) * delf;
+    double xt = std::cos(kTwoPi * ft);
+    if (kkk != 1) {
+      xt = (xt - bb) / aa;
+      // Exactly inside [-1, 1]; rounding may push it out, where acos is undefined.
+      if (xt > 1.0) xt = 1.0;
+      if (xt < -1.0) xt = -1.0;
+      ft = std::acos(xt) / kTwoPi;
+    }
+    double xe;
+    bool out1 = false;
+    bool out2 = false;
+    for (;;) {
+      xe = ds.x[l];
+      if (l >= nzz || xt > xe) {  // the sentinel slot always ends the search
+        out1 = true;
+        break;
+      }
+      if (xe - xt < fsh) {
+        out2 = true;
+        break;
+      }
+      l = l + 1;
+    }
+    if (out1) {
+      if (xt - xe < fsh) {
+        a[j] = ds.y[l];
+      } else {
+        ds.grid[1] = ft;
+        a[j] = gee(1, nz);
+      }
+    }
+    if (out2) a[j] = ds.y[l];
+    if (l > 1) l = l - 1;
+  }
+  ds.grid[1] = gtemp;
+
+  // Inverse cosine transform of length cn.
+  const double dden = kTwoPi / cn;
+  for (int j = 1; j <= nfcns; ++j) {
+    double dtemp = 0.0;
+    const double dnum = (j - 1) * dden;
+    for (int k = 1; k <= nm1; ++k) dtemp = dtemp + a[k + 1] * std::cos(k * dnum);
+    ds.alpha[j] = 2.0 * dtemp + a[1];
+  }
+  for (int j = 2; j <= nfcns; ++j) ds.alpha[j] = ds.alpha[j] * (2.0 / cn);
+  ds.alpha[1] = ds.alpha[1] / cn;
+
+  // Conversion from the mapped variable back to cos(2 pi f); here nfcns >= 4.
+  if (kkk != 1) {
+    p[1] = 2.0 * ds.alpha[nfcns] * bb + ds.alpha[nm1];
+    p[2] = 2.0 * ds.alpha[nfcns] * aa;
+    q[1] = ds.alpha[nfcns - 2] - ds.alpha[nfcns];
+    for (int j = 2; j <= nm1; ++j) {
+      if (j == nm1) {
+        aa = 0.5 * aa;
+        bb = 0.5 * bb;
+      }
+      p[j + 1] = 0.0;
+      for (int k = 1; k <= j; ++k) {
+        a[k] = p[k];
+        p[k] = a[k] * (2.0 * bb);
+      }
+      p[2] = p[2] + 2.0 * aa * a[1];
+      const int jm1 = j - 1;
+      for (int k = 1; k <= jm1; ++k) p[k] = p[k] + (q[k] + aa * a[k + 1]);
+      const int jp1 = j + 1;
+      for (int k = 3; k <= jp1; ++k) p[k] = p[k] + aa * a[k - 1];
+      if (j != nm1) {
+        for (int k = 1; k <= j; ++k) q[k] = -a[k];
+        q[1] = q[1] + ds.alpha[nfcns - 1 - j];
+      }
+    }
+    for (int j = 1; j <= nfcns; ++j) ds.alpha[j] = p[j];
+  }
+
+  // Zeros beyond the last coefficient, read by the unfolding of short filters.
+  if (nfcns <= 3) {
+    ds.alpha[nfcns + 1] = 0.0;
+    ds.alpha[nfcns + 2] = 0.0;
+  }
+}
+
+}  // namespace fir

@@ -1,0 +1,20 @@
+// Design parameters: what the user asked for. Filled by the driver (built-in example or
+// keyboard), corrected and validated there, then only read by the engine and the report.
+// Frequencies are in cycles per sample (0.5 is half the sampling rate); arrays from index 1.
+#pragma once
+
+#include "engine/constants.h"
+
+namespace fir {
+
+struct DesignParams {
+  int nfilt = 0;   // filter length, 3..128 after validation
+  int jtype = 0;   // 1 bandpass, 2 differentiator, 3 Hilbert transformer, 0 none
+  int nbands = 0;  // number of bands
+  int lgrid = 0;   // grid density: dense-grid points per cosine term
+  double edge[2 * kMaxBands + 1] = {};  // band b runs edge[2b-1] .. edge[2b]
+  double fx[kMaxBands + 1] = {};        // desired gain (differentiator: slope) of band b
+  double wtx[kMaxBands + 1] = {};       // weight of band b
+};
+
+}  // namespace fir

@@ -1,0 +1,45 @@
+// Barycentric Lagrange interpolation on the extremal abscissae.
+//
+// d:   w_k = 1 / prod_{j != k} 2 (x_k - x_j). The factor 2 scales every weight by the same
+//      2^-(n-1); every use is a ratio of two sums linear in the weights, so it cancels. The
+//      product is taken in stride order (1, 1+m, 1+2m, ..., then 2, 2+m, ...), which mixes
+//      near and far abscissae and keeps the product away from overflow and underflow.
+// gee: p(xf) = sum y_j w_j / (xf - x_j)  /  sum w_j / (xf - x_j)   (the true barycentric form).
+//      At xf == x_j exactly, the zero difference becomes 1e-24 and that term dominates: p = y_j.
+#include "engine/interpolation.h"
+
+#include <cmath>
+
+#include "engine/constants.h"
+#include "engine/design_state.h"
+
+namespace fir {
+
+double d(int k, int n, int m) {
+  double de = 1.0;
+  const double q = ds.x[k];
+  for (int el = 1; el <= m; ++el) {
+    for (int j = el; j <= n; j += m) {
+      if (j != k) de = ((q - ds.x[j]) * 2.0) * de;
+    }
+  }
+  if (de == 0.0) de = kZeroGuard;
+  return 1.0 / de;
+}
+
+double gee(int k, int n) {
+  const double xf = std::cos(ds.grid[k] * kTwoPi);
+  double p = 0.0;
+  double de = 0.0;
+  for (int j = 1; j <= n; ++j) {
+    double c = xf - ds.x[j];
+    if (c == 0.0) c = kZeroGuard;
+    c = ds.ad[j] / c;
+    de = de + c;
+    p = p + ds.y[j] * c;
+  }
+  if (de == 0.0) de = kZeroGuard;
+  return p / de;
+}
+
+}  // namespace fir

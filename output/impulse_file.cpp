@@ -1,0 +1,50 @@
+// Impulse response file: first half h[1..nfcns] counted by j, an optional "0.0 " centre, then
+// the mirror half counted from its own start, each count putting CR LF after every fourth value.
+#include "output/impulse_file.h"
+
+#include <cstdio>
+
+#include "engine/design_state.h"
+
+namespace fir {
+
+const char* const kImpulseFileName = "impulse.rmz";
+
+namespace {
+
+bool put_value(std::FILE* f, double v) { return std::fprintf(f, "%f ", v) >= 0; }
+bool put_crlf(std::FILE* f) { return std::fputs("\r\n", f) >= 0; }
+
+bool write_values(std::FILE* f, const FilterCase& fc, const double h[]) {
+  const int nfcns = ds.nfcns;
+  for (int j = 1; j <= nfcns; ++j) {
+    if (!put_value(f, h[j])) return false;
+    if (j % 4 == 0 && !put_crlf(f)) return false;
+  }
+  if (fc.neg == 1 && fc.nodd == 1 && std::fputs("0.0 ", f) < 0) return false;
+  const int s = (fc.neg == 0 && fc.nodd == 1) ? nfcns - 1 : nfcns;
+  for (int j = s; j >= 1; --j) {
+    if (!put_value(f, fc.neg == 0 ? h[j] : -h[j])) return false;
+    if ((nfcns - j + 1) % 4 == 0 && !put_crlf(f)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int write_impulse_file(const FilterCase& fc, const double h[]) {
+  std::FILE* f = std::fopen(kImpulseFileName, "wb");
+  if (f == nullptr) {
+    std::printf("Cannot open file %s\n", kImpulseFileName);
+    return 1;
+  }
+  const bool written = write_values(f, fc, h);
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    std::printf("Cannot write file %s\n", kImpulseFileName);
+    return 255;
+  }
+  return 0;
+}
+
+}  // namespace fir

@@ -1,0 +1,16 @@
+// The impulse response file "impulse.rmz".
+#pragma once
+
+#include "engine/grid.h"
+
+namespace fir {
+
+extern const char* const kImpulseFileName;
+
+// Writes all nfilt coefficients, rebuilt from h by mirroring, as "%f " values with CR LF after
+// every fourth value of each half. Returns the exit status of the run: 0 when the file is
+// written and closed, 1 when it cannot be opened, 255 when a write or the close fails (each
+// failure with its message on standard output).
+int write_impulse_file(const FilterCase& fc, const double h[]);
+
+}  // namespace fir
