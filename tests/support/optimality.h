@@ -1,0 +1,45 @@
+// Designs run in this process through the engine, and an independent check of optimality
+// that trusts nothing of the engine but the filter it produced.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/design_params.h"
+#include "engine/grid.h"
+
+namespace firtest {
+
+// One design through grid construction, remez and unfolding, from a zeroed Design state.
+struct Design {
+  fir::DesignParams params;   // as given (already valid: nfilt 3..128, jtype != 0, ...)
+  const char* refusal = nullptr;  // the grid construction's refusal text, if any (then nothing ran)
+  fir::FilterCase fc;
+  int nfcns = 0;
+  double dev = 0.0;
+  std::vector<double> h;      // h[0] unused, h[1..nfcns] (and h[nz] = 0 in case 3)
+  std::vector<double> taps;   // the whole impulse response, nfilt values, mirrored from h
+  std::vector<double> extremal_frequencies;  // grid[iext[j]], j = 1..nfcns + 1
+  std::string progress;       // what remez printed ("Iteration 1 2 ...")
+};
+
+Design design_in_process(const fir::DesignParams& p);
+
+// A design of the given parameters; bands as {lower, upper, value, weight}.
+struct BandSpec {
+  double lower, upper, value, weight;
+};
+fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandSpec>& bands, int lgrid = 16);
+
+// The independent check: the zero-phase amplitude A(f) is computed directly from `taps` (a
+// plain cosine or sine sum), the desired D(f) and weight W(f) from the Design parameters
+// (differentiator: D = slope f, W = weight / f for slopes >= 0.0001), on a dense grid of the
+// bands laid by the checker itself. It holds when the weighted error W (A - D) reaches
+// +-dev with alternating signs at nfcns + 1 grid points (within rel_tol of dev) and exceeds
+// dev nowhere by more than rel_tol * dev. The failure message shows the measured figures.
+::testing::AssertionResult IsEquiripple(const fir::DesignParams& p, const std::vector<double>& taps,
+                                        double dev, double rel_tol = 1e-6);
+
+}  // namespace firtest
