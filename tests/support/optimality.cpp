@@ -1,0 +1,2 @@
+// Placeholder: implemented by the engine tests.
+#include "tests/support/optimality.h"
