@@ -1,0 +1,41 @@
+// The design report as firdesign prints it (its saved standard output, or only the report part):
+// filter length and type, the half impulse response to ten digits with the mirror sign, the band
+// table and the extremal frequencies; from the progress line, the number of exchange passes and
+// whether the failure-to-converge message was printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace firresp {
+
+enum class FilterType { kBandpass, kDifferentiator, kHilbert, kOther };
+
+struct ReportBand {
+  double lower = 0.0, upper = 0.0;
+  double value = 0.0;      // desired gain; for a differentiator the desired slope
+  double weight = 0.0;
+  double deviation = 0.0;  // the printed deviation, dev / weight
+  int deviation_decimals = 0;
+};
+
+struct DesignReport {
+  int length = 0;
+  FilterType type = FilterType::kOther;
+  bool antisymmetric = false;
+  std::vector<double> taps;   // the whole response h[0..N-1], mirrored from the printed half
+  std::vector<int> tap_digits;  // significant digits of each printed value (0 for the centre 0.0)
+  std::vector<ReportBand> bands;
+  std::vector<double> extremal_frequencies;
+  int grid_density = 0;      // "Grid = L" of the parameter echo, 0 if the echo is absent
+  int passes = 0;             // exchange passes shown on the progress line, 0 if it is absent
+  bool failure_to_converge = false;
+};
+
+const char* type_name(FilterType t);
+
+// Throws InputError naming `name` when the text is not such a report or contradicts itself.
+DesignReport parse_design_report(const std::string& text, const std::string& name);
+DesignReport read_design_report(const std::string& path);
+
+}  // namespace firresp

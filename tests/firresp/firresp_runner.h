@@ -1,0 +1,27 @@
+// Runs the built firresp with arguments in a fresh temporary directory.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace firresptest {
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;
+  std::shared_ptr<firtest::TempDir> dir;
+  std::string path(const std::string& name) const { return dir->path() + "/" + name; }
+};
+
+// `setup` places the input files in the directory before the run.
+Outcome run_firresp(const std::vector<std::string>& args,
+                const std::function<void(const std::string& dir)>& setup = {},
+                const std::string& program = FIRRESP_PATH);
+
+// Copies tests/data/<name> into `dir`.
+void copy_data(const std::string& dir, const std::string& name);
+
+}  // namespace firresptest
