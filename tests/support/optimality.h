@@ -27,6 +27,14 @@ struct Design {
 
 Design design_in_process(const fir::DesignParams& p);
 
+// The whole impulse response of length nfilt from the half response h of the case.
+std::vector<double> mirror_taps(const fir::FilterCase& fc, const double h[], int nfilt);
+
+// Zero-phase amplitude A(f) of a linear-phase response, straight from its taps, with
+// c = (N - 1) / 2: sum h[n] cos(2 pi f (c - n)) (symmetric) or sum h[n] sin(2 pi f (c - n))
+// (antisymmetric), in long double.
+long double zero_phase_amplitude(const std::vector<double>& taps, bool antisymmetric, long double f);
+
 // A design of the given parameters; bands as {lower, upper, value, weight}.
 struct BandSpec {
   double lower, upper, value, weight;
@@ -39,7 +47,17 @@ fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandSpec>&
 // bands laid by the checker itself. It holds when the weighted error W (A - D) reaches
 // +-dev with alternating signs at nfcns + 1 grid points (within rel_tol of dev) and exceeds
 // dev nowhere by more than rel_tol * dev. The failure message shows the measured figures.
+// Grid: each band from its lower edge in steps of 0.5 / (lgrid nfcns), the last step moved
+// onto the upper edge; frequencies where the case's symmetry factor vanishes are left out
+// (below one step for antisymmetric responses, above 0.5 minus one step in cases 2 and 3).
+// Tolerance: converged designs meet it with a wide margin (the four menu examples to about
+// 2e-12 relative, the 127- and 128-tap designs to about 1e-8), while a pass limit or a rounding
+// failure leaves errors off by percents or more.
+// The largest |W (A - D)| on that grid.
+double max_weighted_error(const fir::DesignParams& p, const std::vector<double>& taps);
+
+constexpr double kEquirippleTolerance = 1e-6;
 ::testing::AssertionResult IsEquiripple(const fir::DesignParams& p, const std::vector<double>& taps,
-                                        double dev, double rel_tol = 1e-6);
+                                        double dev, double rel_tol = kEquirippleTolerance);
 
 }  // namespace firtest
