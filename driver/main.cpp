@@ -8,6 +8,7 @@
 #include "driver/menu.h"
 #include "driver/reader.h"
 #include "driver/validation.h"
+#include "engine/accuracy.h"
 #include "engine/design_state.h"
 #include "engine/exchange.h"
 #include "engine/grid.h"
@@ -47,6 +48,16 @@ int main() {
   if (!design_is_finite(h)) {
     std::putchar('\n');  // closes the line of pass numbers
     fir::rerror("Error: result not finite");
+  }
+
+  const double error = fir::recovered_weighted_error();
+  if (fir::recovered_error_exceeds_deviation(error)) {
+    // Same place and form as the exchange's own warnings: after the pass numbers.
+    std::printf("   ********* INACCURATE COEFFICIENTS **********\n"
+                "The weighted error of the coefficients reaches %.6e\n"
+                "The deviation understates the error of this filter\n"
+                "Check with frequency response\n",
+                error);
   }
 
   fir::print_report(params, fc, h);

@@ -112,6 +112,7 @@ struct Unconverged {
   fir::DesignParams params;
   std::string progress;
   const char* keyboard;  // the same design as typed after menu choice 5
+  bool inaccurate;       // the coefficients miss the deviation: the program warns after the passes
 };
 
 class Unconverging : public ::testing::TestWithParam<Unconverged> {};
@@ -129,7 +130,8 @@ TEST_P(Unconverging, ProgramStillReportsAndWritesTheDesign) {
   const Unconverged& u = GetParam();
   const firtest::RunResult r = firtest::run_program(std::string("5\n") + u.keyboard);
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("\n\n" + u.progress + "\n*****"), std::string::npos) << r.out;
+  const std::string next = u.inaccurate ? "   ********* INACCURATE COEFFICIENTS **********\n" : "\n*****";
+  EXPECT_NE(r.out.find("\n\n" + u.progress + next), std::string::npos) << r.out;
   EXPECT_TRUE(r.has_file("impulse.rmz"));
 }
 
@@ -139,15 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
         // An all-pass band: the best error is zero, so the deviation of a later pass is
         // rounding noise below that of the one before.
         Unconverged{"AllPass5", make_params(5, 1, {{0.0, 0.5, 1.0, 1.0}}), std::string("Iteration 1 2") + kRounding,
-                    "5 1 1 16\n0 0.5\n1 1\n"},
+                    "5 1 1 16\n0 0.5\n1 1\n", false},
         Unconverged{"AllPass15", make_params(15, 1, {{0.0, 0.5, 1.0, 1.0}}),
-                    std::string("Iteration 1 2 3") + kRounding, "15 1 1 16\n0 0.5\n1 1\n"},
+                    std::string("Iteration 1 2 3") + kRounding, "15 1 1 16\n0 0.5\n1 1\n", false},
         // A coarse grid (density 3) and a narrow transition band.
         Unconverged{"CoarseLowpass63", make_params(63, 1, {{0.0, 0.2, 1.0, 1.0}, {0.22, 0.5, 0.0, 1.0}}, 3),
-                    std::string(kTwentyFive) + kLimit, "63 1 2 3\n0 0.2 0.22 0.5\n1 1\n0 1\n"},
+                    std::string(kTwentyFive) + kLimit, "63 1 2 3\n0 0.2 0.22 0.5\n1 1\n0 1\n", true},
         // Density 16, a band range that is mapped (the stopband ends at 0.4), a narrow transition.
         Unconverged{"MappedLowpass95", make_params(95, 1, {{0.0, 0.2, 1.0, 1.0}, {0.205, 0.4, 0.0, 1.0}}),
-                    std::string(kTwentyFive) + kLimit, "95 1 2 16\n0 0.2 0.205 0.4\n1 1\n0 1\n"}),
+                    std::string(kTwentyFive) + kLimit, "95 1 2 16\n0 0.2 0.205 0.4\n1 1\n0 1\n", true}),
     [](const ::testing::TestParamInfo<Unconverged>& i) { return std::string(i.param.name); });
 
 TEST(Unconverging, AllPassImpulseResponseIsStillTheUnitImpulse) {

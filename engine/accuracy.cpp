@@ -1,0 +1,47 @@
+// Accuracy of the recovered coefficients.
+//
+// The exchange works on the barycentric interpolant; the coefficients come from sampling it
+// and an inverse cosine transform. Where the interpolant is huge between the bands (a wide
+// transition region that the mapped sampling does not exclude), the transform loses every
+// digit to cancellation and the filter no longer matches the deviation, although the exchange
+// converged. Summing the series directly on the grid (Clenshaw's recurrence for the Chebyshev
+// series in x = cos 2 pi f) shows it.
+#include "engine/accuracy.h"
+
+#include <cmath>
+
+#include "engine/constants.h"
+#include "engine/design_state.h"
+
+namespace fir {
+
+double recovered_weighted_error() {
+  double worst = 0.0;
+  for (int l = 1; l <= ds.ngrid; ++l) {
+    const double x = std::cos(kTwoPi * ds.grid[l]);
+    double b1 = 0.0;
+    double b2 = 0.0;
+    for (int j = ds.nfcns; j >= 2; --j) {
+      const double b0 = 2.0 * x * b1 - b2 + ds.alpha[j];
+      b2 = b1;
+      b1 = b0;
+    }
+    const double p = x * b1 - b2 + ds.alpha[1];
+    const double err = std::fabs((p - ds.des[l]) * ds.wt[l]);
+    if (!(err <= worst)) worst = err;  // a NaN error is kept as the worst
+  }
+  return worst;
+}
+
+bool recovered_error_exceeds_deviation(double error) {
+  // Rounding in the recovery moves the error by far less than 1 % of the deviation; the
+  // absolute floor keeps exact designs (deviation 0 or near it) quiet.
+  double scale = 0.0;
+  for (int l = 1; l <= ds.ngrid; ++l) {
+    const double s = std::fabs(ds.des[l] * ds.wt[l]);
+    if (s > scale) scale = s;
+  }
+  return !(error <= ds.dev * kRecoveryMargin + kRecoveryFloor * scale);
+}
+
+}  // namespace fir

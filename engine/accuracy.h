@@ -1,0 +1,15 @@
+// Accuracy of the recovered coefficients.
+#pragma once
+
+namespace fir {
+
+// Largest weighted error |(P(f) - des) wt| over grid[1..ngrid] of the recovered cosine series
+// P(f) = sum_j alpha[j] cos(2 pi (j-1) f): the error of the filter actually produced, which
+// the exchange only knows through its interpolant.
+double recovered_weighted_error();
+
+// True when that error exceeds the deviation by more than rounding explains: the coefficients
+// do not describe the equiripple approximation the exchange found.
+bool recovered_error_exceeds_deviation(double error);
+
+}  // namespace fir
