@@ -77,6 +77,9 @@ void remez(const double edge[], int nbands) {
       break;
     }
     niter = niter + 1;
+#ifdef FIR_COUNT_GEE
+    ++exchange_passes;
+#endif
     std::printf(" %d", niter);
     if (niter % kPassesPerLine == 0) std::putchar('\n');
 

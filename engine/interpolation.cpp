@@ -15,6 +15,11 @@
 
 namespace fir {
 
+#ifdef FIR_COUNT_GEE
+long long gee_evaluations = 0;
+long long exchange_passes = 0;
+#endif
+
 double d(int k, int n, int m) {
   double de = 1.0;
   const double q = ds.x[k];
@@ -28,6 +33,9 @@ double d(int k, int n, int m) {
 }
 
 double gee(int k, int n) {
+#ifdef FIR_COUNT_GEE
+  ++gee_evaluations;
+#endif
   const double xf = std::cos(ds.grid[k] * kTwoPi);
   double p = 0.0;
   double de = 0.0;
