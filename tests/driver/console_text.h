@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/optimality.h"
+#include "tests/support/run_program.h"
 
 namespace drvtest {
 
@@ -107,6 +110,21 @@ inline std::string echo(int nfilt, int jtype, int nbands, int lgrid,
     s += b;
   }
   return s + "\n";
+}
+
+inline const std::string kUntouched = "a file from before the run\n";
+
+// A run that must stop: exact output, status 1, and an impulse.rmz from before left as it was.
+inline void expect_fatal(const std::string& input, const std::string& expected_out) {
+  SCOPED_TRACE("input \"" + input + "\"");
+  const firtest::RunResult r = firtest::run_program(input, [](const std::string& dir) {
+    firtest::write_file(dir + "/impulse.rmz", kUntouched);
+  });
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.out, expected_out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.file("impulse.rmz"), kUntouched);
 }
 
 }  // namespace drvtest

@@ -20,18 +20,8 @@ using drvtest::kInstructions;
 using drvtest::kMenu;
 using firtest::RunResult;
 
-const std::string kUntouched = "a file from before the run\n";
-
-void expect_fatal(const std::string& input, const std::string& expected_out) {
-  SCOPED_TRACE("input \"" + input + "\"");
-  const RunResult r = firtest::run_program(input, [](const std::string& dir) {
-    firtest::write_file(dir + "/impulse.rmz", kUntouched);
-  });
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.out, expected_out);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.file("impulse.rmz"), kUntouched);
-}
+using drvtest::expect_fatal;
+using drvtest::kUntouched;
 
 // The two-band lowpass used throughout: 25 taps, passband 0..0.1, stopband 0.2..0.5.
 const std::string kCanonical = "5\n25 1 2 16\n0\n0.1\n0.2\n0.5\n1 1\n0 1\n";

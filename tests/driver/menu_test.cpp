@@ -16,25 +16,13 @@ using drvtest::kMenu;
 using firtest::BandSpec;
 using firtest::RunResult;
 
-const std::string kUntouched = "a file from before the run\n";
+using drvtest::expect_fatal;
+using drvtest::kUntouched;
 
 std::string repeat(const std::string& s, int n) {
   std::string r;
   for (int k = 0; k < n; ++k) r += s;
   return r;
-}
-
-// A run that must stop: exact output, status 1, and an impulse.rmz from before left as it was.
-void expect_fatal(const std::string& input, const std::string& expected_out) {
-  SCOPED_TRACE("input \"" + input + "\"");
-  const RunResult r = firtest::run_program(input, [](const std::string& dir) {
-    firtest::write_file(dir + "/impulse.rmz", kUntouched);
-  });
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.out, expected_out);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.file("impulse.rmz"), kUntouched);
 }
 
 // The echo of each example, written from its table of parameters.

@@ -9,17 +9,12 @@
 
 namespace firresptest {
 
-struct Outcome {
-  std::string out, err;
-  int status = -1;
-  std::shared_ptr<firtest::TempDir> dir;
-  std::string path(const std::string& name) const { return dir->path() + "/" + name; }
-};
+using Outcome = firtest::RunResult;
 
-// `setup` places the input files in the directory before the run.
+// `setup` places the input files in the directory before the run; standard input is empty.
 Outcome run_firresp(const std::vector<std::string>& args,
-                const std::function<void(const std::string& dir)>& setup = {},
-                const std::string& program = FIRRESP_PATH);
+                    const std::function<void(const std::string& dir)>& setup = {},
+                    const std::string& program = FIRRESP_PATH);
 
 // Copies tests/data/<name> into `dir`.
 void copy_data(const std::string& dir, const std::string& name);

@@ -53,7 +53,8 @@ bool RunResult::has_file(const std::string& name) const {
 std::string RunResult::file(const std::string& name) const { return read_file(path(name)); }
 
 RunResult run_program(const std::string& input, const std::function<void(const std::string&)>& setup,
-                      double timeout_seconds, const std::string& program) {
+                      double timeout_seconds, const std::string& program,
+                      const std::vector<std::string>& args) {
   RunResult r;
   r.dir = std::make_shared<TempDir>();
   // Standard streams live in a folder of their own, so the run's folder holds only its files.
@@ -63,6 +64,11 @@ RunResult run_program(const std::string& input, const std::function<void(const s
   const std::string err_path = io->path() + "/stderr";
   write_file(in_path, input);
   if (setup) setup(r.dir->path());
+  std::vector<std::string> argv_text{program};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -74,7 +80,7 @@ RunResult run_program(const std::string& input, const std::function<void(const s
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace firtest {
 
@@ -35,11 +36,13 @@ struct RunResult {
   std::string file(const std::string& name) const;  // whole content; empty if missing
 };
 
-// Runs `program` (default: the firdesign under test) in a fresh temporary directory. `setup`,
-// if given, runs first with the directory's path (to place an existing impulse.rmz, say).
+// Runs `program` (default: the firdesign under test) with `args` in a fresh temporary
+// directory. `setup`, if given, runs first with the directory's path (to place an existing
+// impulse.rmz, say).
 RunResult run_program(const std::string& input,
                       const std::function<void(const std::string& dir)>& setup = {},
-                      double timeout_seconds = 60.0, const std::string& program = FIRDESIGN_PATH);
+                      double timeout_seconds = 60.0, const std::string& program = FIRDESIGN_PATH,
+                      const std::vector<std::string>& args = {});
 
 // Whole content of a file (binary); empty if it cannot be read.
 std::string read_file(const std::string& path);
