@@ -99,6 +99,17 @@ std::string fmt(const char* format, double v) {
   return buf;
 }
 
+// A figure in fixed notation while it fits a table column, in scientific notation beyond.
+std::string figure(double v, int decimals) {
+  char buf[64];
+  if (std::fabs(v) < 1e6 || !std::isfinite(v)) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.*e", decimals > 6 ? 6 : decimals, v);
+  }
+  return buf;
+}
+
 std::string db_text(double a) {
   const double db = decibels(a);
   return db <= kDecibelFloor ? std::string("-inf dB") : fmt("%.3f dB", db);
@@ -149,9 +160,10 @@ void print_bands(const DesignReport& rep, const std::vector<BandResult>& on_grid
   for (size_t b = 0; b < rep.bands.size(); ++b) {
     const ReportBand& band = rep.bands[b];
     const double printed = band.weight * band.deviation;
-    std::printf(" %4zu  %10.6f  %10.6f  %7.4g %8.4g  %10.*f  %13.10f %8.6f  %13.10f %8.6f\n", b + 1, band.lower,
-                band.upper, band.value, band.weight, band.deviation_decimals, band.deviation, on_grid[b].max_error,
-                on_grid[b].max_error / printed, on_points[b].max_error, on_points[b].max_error / printed);
+    std::printf(" %4zu  %10.6f  %10.6f  %7.4g %8.4g  %10.*f  %13s %8s  %13s %8s\n", b + 1, band.lower, band.upper,
+                band.value, band.weight, band.deviation_decimals, band.deviation,
+                figure(on_grid[b].max_error, 10).c_str(), figure(on_grid[b].max_error / printed, 6).c_str(),
+                figure(on_points[b].max_error, 10).c_str(), figure(on_points[b].max_error / printed, 6).c_str());
   }
   std::printf("      largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n"
               "      ratio: largest error / (weight x printed deviation), 1 when the band meets its deviation\n");
@@ -159,7 +171,7 @@ void print_bands(const DesignReport& rep, const std::vector<BandResult>& on_grid
 
 void print_alternation(const Alternation& al, size_t npoints, int nfcns, const Alternation& between) {
   std::printf("\n alternation of the weighted error over all bands, on the design grid (%zu points)\n", npoints);
-  std::printf("   largest weighted error          %.10f\n", al.max_error);
+  std::printf("   largest weighted error          %s\n", figure(al.max_error, 10).c_str());
   std::printf("   alternating points reaching it  %d of the %d the length needs (nfcns + 1 = %d + 1),\n"
               "                                   within %.2g\n",
               al.reaching, al.required, nfcns, al.tolerance);
@@ -173,8 +185,12 @@ void print_alternation(const Alternation& al, size_t npoints, int nfcns, const A
                 al.required - 1);
     std::printf("   largest / best alternating      infinite\n");
   }
-  std::printf("   between the grid points         largest weighted error %.10f, %.6f times the best level\n",
-              between.max_error, al.best_level > 0.0 ? between.max_error / al.best_level : 0.0);
+  if (al.best_level > 0.0) {
+    std::printf("   between the grid points         largest weighted error %s, %s times the best level\n",
+                figure(between.max_error, 10).c_str(), figure(between.max_error / al.best_level, 6).c_str());
+  } else {
+    std::printf("   between the grid points         largest weighted error %s\n", figure(between.max_error, 10).c_str());
+  }
   if (al.equiripple) {
     std::printf(" verdict: equiripple, optimal for this length and these bands\n");
   } else if (al.best_level > 0.0) {
