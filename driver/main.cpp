@@ -50,14 +50,14 @@ int main() {
     fir::rerror("Error: result not finite");
   }
 
-  const double error = fir::recovered_weighted_error();
-  if (fir::recovered_error_exceeds_deviation(error)) {
+  const fir::RecoveredAccuracy accuracy = fir::check_recovered_coefficients();
+  if (accuracy.exceeds_deviation) {
     // Same place and form as the exchange's own warnings: after the pass numbers.
     std::printf("   ********* INACCURATE COEFFICIENTS **********\n"
                 "The weighted error of the coefficients reaches %.6e\n"
                 "The deviation understates the error of this filter\n"
                 "Check with frequency response\n",
-                error);
+                accuracy.error);
   }
 
   fir::print_report(params, fc, h);

@@ -15,8 +15,9 @@
 
 namespace fir {
 
-double recovered_weighted_error() {
+RecoveredAccuracy check_recovered_coefficients() {
   double worst = 0.0;
+  double scale = 0.0;  // the largest |des wt|: the size of the weighted target
   for (int l = 1; l <= ds.ngrid; ++l) {
     const double x = std::cos(kTwoPi * ds.grid[l]);
     double b1 = 0.0;
@@ -29,19 +30,12 @@ double recovered_weighted_error() {
     const double p = x * b1 - b2 + ds.alpha[1];
     const double err = std::fabs((p - ds.des[l]) * ds.wt[l]);
     if (!(err <= worst)) worst = err;  // a NaN error is kept as the worst
-  }
-  return worst;
-}
-
-bool recovered_error_exceeds_deviation(double error) {
-  // Rounding in the recovery moves the error by far less than 1 % of the deviation; the
-  // absolute floor keeps exact designs (deviation 0 or near it) quiet.
-  double scale = 0.0;
-  for (int l = 1; l <= ds.ngrid; ++l) {
     const double s = std::fabs(ds.des[l] * ds.wt[l]);
     if (s > scale) scale = s;
   }
-  return !(error <= ds.dev * kRecoveryMargin + kRecoveryFloor * scale);
+  // Rounding in the recovery moves the error by far less than 1 % of the deviation; the
+  // absolute floor keeps exact designs (deviation 0 or near it) quiet.
+  return {worst, !(worst <= ds.dev * kRecoveryMargin + kRecoveryFloor * scale)};
 }
 
 }  // namespace fir

@@ -3,13 +3,16 @@
 
 namespace fir {
 
-// Largest weighted error |(P(f) - des) wt| over grid[1..ngrid] of the recovered cosine series
-// P(f) = sum_j alpha[j] cos(2 pi (j-1) f): the error of the filter actually produced, which
-// the exchange only knows through its interpolant.
-double recovered_weighted_error();
+struct RecoveredAccuracy {
+  // Largest weighted error |(P(f) - des) wt| over grid[1..ngrid] of the recovered cosine series
+  // P(f) = sum_j alpha[j] cos(2 pi (j-1) f): the error of the filter actually produced, which
+  // the exchange only knows through its interpolant.
+  double error;
+  // The error exceeds the deviation by more than rounding explains: the coefficients do not
+  // describe the equiripple approximation the exchange found.
+  bool exceeds_deviation;
+};
 
-// True when that error exceeds the deviation by more than rounding explains: the coefficients
-// do not describe the equiripple approximation the exchange found.
-bool recovered_error_exceeds_deviation(double error);
+RecoveredAccuracy check_recovered_coefficients();
 
 }  // namespace fir

@@ -22,13 +22,13 @@ TEST(RecoveredAccuracy, EqualsTheDeviationOnConvergedDesigns) {
     fir::DesignParams p;
     fir::fill_example(choice, p);
     const Design d = design_in_process(p);
-    const double err = fir::recovered_weighted_error();
-    EXPECT_NEAR(err / d.dev, 1.0, 1e-8) << "example " << choice << ": error " << err << ", dev " << d.dev;
-    EXPECT_FALSE(fir::recovered_error_exceeds_deviation(err)) << "example " << choice;
+    const fir::RecoveredAccuracy a = fir::check_recovered_coefficients();
+    EXPECT_NEAR(a.error / d.dev, 1.0, 1e-8) << "example " << choice << ": error " << a.error << ", dev " << d.dev;
+    EXPECT_FALSE(a.exceeds_deviation) << "example " << choice;
   }
   // An exact design (all gains 0): deviation and error both zero, no warning.
   const Design zero = design_in_process(make_params(11, 1, {{0.0, 0.2, 0.0, 1.0}, {0.3, 0.5, 0.0, 1.0}}));
-  EXPECT_FALSE(fir::recovered_error_exceeds_deviation(fir::recovered_weighted_error()));
+  EXPECT_FALSE(fir::check_recovered_coefficients().exceeds_deviation);
   EXPECT_EQ(zero.dev, 0.0);
 }
 
@@ -47,11 +47,12 @@ TEST_P(MissedDeviation, ProgramWarnsWithTheErrorOfTheCoefficients) {
   const Missed& m = GetParam();
   const Design d = design_in_process(m.params);
   ASSERT_EQ(d.refusal, nullptr);
-  const double err = fir::recovered_weighted_error();
+  const fir::RecoveredAccuracy a = fir::check_recovered_coefficients();
+  const double err = a.error;
   const double independent = firtest::max_weighted_error(m.params, d.taps);
   EXPECT_GT(independent, 2.0 * d.dev) << "true error " << independent << ", dev " << d.dev;
   EXPECT_GT(err, 2.0 * d.dev) << "recovered error " << err << ", dev " << d.dev;
-  EXPECT_TRUE(fir::recovered_error_exceeds_deviation(err));
+  EXPECT_TRUE(a.exceeds_deviation);
 
   char figure[64];
   std::snprintf(figure, sizeof figure, "%.6e", err);
