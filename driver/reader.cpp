@@ -1,6 +1,5 @@
 #include "driver/reader.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -129,7 +128,6 @@ Reader::Status Reader::read_real(double& value) {
     }
   }
   unget(c);
-  errno = 0;
   double v = std::strtod(s.c_str(), nullptr);
   if (std::isinf(v)) v = v > 0 ? DBL_MAX : -DBL_MAX;
   value = v;
