@@ -12,6 +12,7 @@
 #include "engine/grid.h"
 #include "engine/unfold.h"
 #include "output/impulse_file.h"
+#include "tests/output/half_response.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -28,15 +29,8 @@ struct FileCase {
 // directory is restored afterwards.
 std::string write_file_of(const FileCase& c, int& status) {
   fir::reset_design_state();
-  fir::FilterCase fc;
-  fc.neg = c.neg;
-  fc.nodd = c.nodd;
-  const int nfcns = static_cast<int>(c.h.size());
-  fc.nm1 = nfcns - 1;
-  fc.nz = nfcns + 1;
-  fir::ds.nfcns = nfcns;
   double h[fir::kHalfSlots] = {};
-  for (int j = 1; j <= nfcns; ++j) h[j] = c.h[j - 1];
+  const fir::FilterCase fc = outtest::set_half_response(c.neg, c.nodd, c.h, h);
 
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) == nullptr) {

@@ -11,12 +11,12 @@
 #include "engine/grid.h"
 #include "engine/unfold.h"
 #include "output/report.h"
+#include "tests/output/half_response.h"
+#include "tests/support/optimality.h"
 
 namespace {
 
-struct Band {
-  double lower, upper, value, weight;
-};
+using Band = firtest::BandSpec;
 
 struct ReportCase {
   const char* name;
@@ -42,28 +42,10 @@ const std::string kHead = "\n" + kRule +
 // other values between them, so the report must go through iext to find them.
 std::string print(const ReportCase& c) {
   fir::reset_design_state();
-  fir::DesignParams p;
-  p.nfilt = c.nfilt;
-  p.jtype = c.jtype;
-  p.nbands = static_cast<int>(c.bands.size());
-  p.lgrid = 16;
-  for (int b = 1; b <= p.nbands; ++b) {
-    const Band& band = c.bands[b - 1];
-    p.edge[2 * b - 1] = band.lower;
-    p.edge[2 * b] = band.upper;
-    p.fx[b] = band.value;
-    p.wtx[b] = band.weight;
-  }
-  fir::FilterCase fc;
-  fc.neg = c.neg;
-  fc.nodd = c.nodd;
-  const int nfcns = static_cast<int>(c.h.size());
-  fc.nm1 = nfcns - 1;
-  fc.nz = nfcns + 1;
-  fir::ds.nfcns = nfcns;
-  fir::ds.dev = c.dev;
+  const fir::DesignParams p = firtest::make_params(c.nfilt, c.jtype, c.bands);
   double h[fir::kHalfSlots] = {};
-  for (int j = 1; j <= nfcns; ++j) h[j] = c.h[j - 1];
+  const fir::FilterCase fc = outtest::set_half_response(c.neg, c.nodd, c.h, h);
+  fir::ds.dev = c.dev;
   const int nz = static_cast<int>(c.extremal.size());
   for (int j = 1; j <= nz; ++j) {
     fir::ds.grid[2 * j - 1] = 0.987654321;
