@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/examples.h"
 #include "engine/accuracy.h"
 #include "engine/design_state.h"
+#include "tests/engine/example_params.h"
 #include "tests/support/optimality.h"
 #include "tests/support/run_program.h"
 
@@ -19,9 +19,7 @@ using firtest::make_params;
 
 TEST(RecoveredAccuracy, EqualsTheDeviationOnConvergedDesigns) {
   for (int choice = 1; choice <= 4; ++choice) {
-    fir::DesignParams p;
-    fir::fill_example(choice, p);
-    const Design d = design_in_process(p);
+    const Design d = design_in_process(enginetest::example(choice));
     const fir::RecoveredAccuracy a = fir::check_recovered_coefficients();
     EXPECT_NEAR(a.error / d.dev, 1.0, 1e-8) << "example " << choice << ": error " << a.error << ", dev " << d.dev;
     EXPECT_FALSE(a.exceeds_deviation) << "example " << choice;

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/examples.h"
 #include "engine/design_state.h"
 #include "engine/exchange.h"
 #include "engine/grid.h"
+#include "tests/engine/example_params.h"
 #include "tests/support/optimality.h"
 #include "tests/support/run_program.h"
 
@@ -20,11 +20,7 @@ using firtest::Design;
 using firtest::design_in_process;
 using firtest::make_params;
 
-fir::DesignParams example(int choice) {
-  fir::DesignParams p;
-  fir::fill_example(choice, p);
-  return p;
-}
+using enginetest::example;
 
 std::string ten_digits(double v) {
   char s[32];

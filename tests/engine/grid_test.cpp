@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "driver/examples.h"
 #include "engine/design_state.h"
 #include "engine/grid.h"
+#include "tests/engine/example_params.h"
 #include "tests/support/optimality.h"
 
 namespace {
@@ -15,11 +15,7 @@ namespace {
 using fir::ds;
 using firtest::make_params;
 
-fir::DesignParams example(int choice) {
-  fir::DesignParams p;
-  fir::fill_example(choice, p);
-  return p;
-}
+using enginetest::example;
 
 fir::FilterCase build(const fir::DesignParams& p) {
   fir::reset_design_state();

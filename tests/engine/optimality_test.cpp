@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/examples.h"
+#include "tests/engine/example_params.h"
 #include "tests/support/optimality.h"
 
 namespace {
@@ -18,11 +18,7 @@ struct DesignRow {
   fir::DesignParams params;
 };
 
-fir::DesignParams example(int choice) {
-  fir::DesignParams p;
-  fir::fill_example(choice, p);
-  return p;
-}
+using enginetest::example;
 
 class Equiripple : public ::testing::TestWithParam<DesignRow> {};
 

@@ -1,0 +1,15 @@
+// The Design parameters of a built-in example (menu choice 1..4).
+#pragma once
+
+#include "driver/examples.h"
+#include "engine/design_params.h"
+
+namespace enginetest {
+
+inline fir::DesignParams example(int choice) {
+  fir::DesignParams p;
+  fir::fill_example(choice, p);
+  return p;
+}
+
+}  // namespace enginetest
