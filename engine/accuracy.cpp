@@ -16,8 +16,18 @@
 namespace fir {
 
 RecoveredAccuracy check_recovered_coefficients() {
+  // Rounding floor: 1e-6 of the largest desired value (about -120 dB, below what six decimals
+  // of a coefficient can hold), in the units of each point's weighted error.
+  double maxdes = 0.0;
+  for (int l = 1; l <= ds.ngrid; ++l) {
+    const double s = std::fabs(ds.des[l]);
+    if (s > maxdes) maxdes = s;
+  }
+  const double floor = kRecoveryFloor * maxdes;
+  const double allowed = ds.dev * kRecoveryMargin;
+
   double worst = 0.0;
-  double scale = 0.0;  // the largest |des wt|: the size of the weighted target
+  bool exceeds = false;
   for (int l = 1; l <= ds.ngrid; ++l) {
     const double x = std::cos(kTwoPi * ds.grid[l]);
     double b1 = 0.0;
@@ -30,12 +40,11 @@ RecoveredAccuracy check_recovered_coefficients() {
     const double p = x * b1 - b2 + ds.alpha[1];
     const double err = std::fabs((p - ds.des[l]) * ds.wt[l]);
     if (!(err <= worst)) worst = err;  // a NaN error is kept as the worst
-    const double s = std::fabs(ds.des[l] * ds.wt[l]);
-    if (s > scale) scale = s;
+    // Beyond the deviation (plus 1 %) by more than the rounding of the amplitude, scaled by
+    // this point's weight; a NaN error always exceeds.
+    if (!(err <= allowed + floor * std::fabs(ds.wt[l]))) exceeds = true;
   }
-  // Rounding in the recovery moves the error by far less than 1 % of the deviation; the
-  // absolute floor keeps exact designs (deviation 0 or near it) quiet.
-  return {worst, !(worst <= ds.dev * kRecoveryMargin + kRecoveryFloor * scale)};
+  return {worst, exceeds};
 }
 
 }  // namespace fir

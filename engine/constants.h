@@ -15,8 +15,8 @@ constexpr double kZeroGuard = 1.0e-24;        // stands in for an exact 0.0 divi
 constexpr double kMinSlope = 0.0001;          // differentiator weight is divided by f from here
 constexpr double kEndMargin = 1.00001;        // a candidate beyond an end must beat this factor
 constexpr double kCloseAbscissa = 1.0e-6;     // sample this close to an extremal abscissa takes its y
-constexpr double kRecoveryMargin = 1.01;     // recovered error may exceed dev by 1 % ...
-constexpr double kRecoveryFloor = 1.0e-10;    // ... plus this fraction of max |des wt|
+constexpr double kRecoveryMargin = 1.01;      // recovered error may exceed dev by 1 % ...
+constexpr double kRecoveryFloor = 1.0e-6;     // ... plus this fraction of max |des|, times |wt|
 constexpr int kMaxPasses = 25;                // exchange passes before giving up
 constexpr int kPassesPerLine = 20;            // progress line break after every 20th pass
 

@@ -28,7 +28,7 @@ namespace {
 int climb_up(int l, int kup, int nut, int nz, double& comp) {
   for (l = l + 1; l < kup; ++l) {
     const double err = (gee(l, nz) - ds.des[l]) * ds.wt[l];
-    if (nut * err - comp <= 0.0) break;
+    if (!(nut * err - comp > 0.0)) break;  // a NaN level never beats
     comp = nut * err;
   }
   return l - 1;
@@ -37,7 +37,7 @@ int climb_up(int l, int kup, int nut, int nz, double& comp) {
 int climb_down(int l, int klow, int nut, int nz, double& comp) {
   for (l = l - 1; l > klow; --l) {
     const double err = (gee(l, nz) - ds.des[l]) * ds.wt[l];
-    if (nut * err - comp <= 0.0) break;
+    if (!(nut * err - comp > 0.0)) break;  // a NaN level never beats
     comp = nut * err;
   }
   return l + 1;

@@ -30,10 +30,34 @@ TEST(RecoveredAccuracy, EqualsTheDeviationOnConvergedDesigns) {
   EXPECT_EQ(zero.dev, 0.0);
 }
 
+// Rounding in the recovery leaves weighted errors several times the deviation of designs that
+// are sound to -120 dB (up to 1e-9 unweighted, times the stopband weight); that is no warning.
+TEST(RecoveredAccuracy, RoundingNoiseBelowTheFloorIsQuiet) {
+  struct Quiet {
+    fir::DesignParams params;
+    const char* keyboard;
+  };
+  const Quiet cases[] = {
+      {make_params(128, 1, {{0.0, 0.1, 1.0, 1.0}, {0.2, 0.5, 0.0, 1.0}}), "128 1 2 16\n0 0.1 0.2 0.5\n1 1\n0 1\n"},
+      {make_params(65, 1, {{0.0, 0.1, 1.0, 1.0}, {0.3, 0.5, 0.0, 100.0}}), "65 1 2 16\n0 0.1 0.3 0.5\n1 1\n0 100\n"},
+  };
+  for (const Quiet& q : cases) {
+    const Design d = design_in_process(q.params);
+    ASSERT_EQ(d.refusal, nullptr) << q.keyboard;
+    const fir::RecoveredAccuracy a = fir::check_recovered_coefficients();
+    EXPECT_GT(a.error, 2.0 * d.dev) << q.keyboard << "(the noise this floor is for)";
+    EXPECT_FALSE(a.exceeds_deviation) << q.keyboard << "error " << a.error << ", dev " << d.dev;
+    const firtest::RunResult r = firtest::run_program(std::string("5\n") + q.keyboard);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("INACCURATE"), std::string::npos) << r.out;
+  }
+}
+
 struct Missed {
   const char* name;
   fir::DesignParams params;
   const char* keyboard;  // the same design typed after menu choice 5
+  const char* figure;    // the error the warning prints, where pinned to the digit
 };
 
 class MissedDeviation : public ::testing::TestWithParam<Missed> {};
@@ -54,6 +78,9 @@ TEST_P(MissedDeviation, ProgramWarnsWithTheErrorOfTheCoefficients) {
 
   char figure[64];
   std::snprintf(figure, sizeof figure, "%.6e", err);
+  if (m.figure != nullptr) {
+    EXPECT_STREQ(figure, m.figure);
+  }
   const std::string warning = d.progress +
                               "   ********* INACCURATE COEFFICIENTS **********\n"
                               "The weighted error of the coefficients reaches " +
@@ -75,15 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
         // and the recovery loses every digit.
         Missed{"WideGap107",
                make_params(107, 1, {{0.0, 0.1, 0.0, 1.0}, {0.39, 0.41, 1.0, 1.0}, {0.43, 0.5, 0.0, 1.0}}),
-               "107 1 3 16\n0 0.1 0.39 0.41 0.43 0.5\n0 1\n1 1\n0 1\n"},
+               "107 1 3 16\n0 0.1 0.39 0.41 0.43 0.5\n0 1\n1 1\n0 1\n", nullptr},
         Missed{"FourBands103",
                make_params(103, 1,
                            {{0.0, 0.12, 0.0, 40.0}, {0.19, 0.2, 0.0, 1.0}, {0.21, 0.32, 1.0, 10.0},
                             {0.45, 0.5, 0.0, 1.0}}),
-               "103 1 4 16\n0 0.12 0.19 0.2 0.21 0.32 0.45 0.5\n0 40\n0 1\n1 10\n0 1\n"},
+               "103 1 4 16\n0 0.12 0.19 0.2 0.21 0.32 0.45 0.5\n0 40\n0 1\n1 10\n0 1\n", nullptr},
         // Stopped at 25 passes.
         Missed{"PassLimit95", make_params(95, 1, {{0.0, 0.2, 1.0, 1.0}, {0.205, 0.4, 0.0, 1.0}}),
-               "95 1 2 16\n0 0.2 0.205 0.4\n1 1\n0 1\n"}),
+               "95 1 2 16\n0 0.2 0.205 0.4\n1 1\n0 1\n", nullptr},
+        // The same gap with the gains of a bandstop: the deviation falls in pass 3.
+        Missed{"WideGapBandstop107",
+               make_params(107, 1, {{0.0, 0.1, 1.0, 1.0}, {0.39, 0.41, 0.0, 1.0}, {0.43, 0.5, 1.0, 1.0}}),
+               "107 1 3 16\n0 0.1 0.39 0.41 0.43 0.5\n1 1\n0 1\n1 1\n", "1.407705e+01"}),
     [](const ::testing::TestParamInfo<Missed>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the two ways it stops without converging, and what it leaves in the Design state.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -145,7 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(kTwentyFive) + kLimit, "63 1 2 3\n0 0.2 0.22 0.5\n1 1\n0 1\n", true},
         // Density 16, a band range that is mapped (the stopband ends at 0.4), a narrow transition.
         Unconverged{"MappedLowpass95", make_params(95, 1, {{0.0, 0.2, 1.0, 1.0}, {0.205, 0.4, 0.0, 1.0}}),
-                    std::string(kTwentyFive) + kLimit, "95 1 2 16\n0 0.2 0.205 0.4\n1 1\n0 1\n", true}),
+                    std::string(kTwentyFive) + kLimit, "95 1 2 16\n0 0.2 0.205 0.4\n1 1\n0 1\n", true},
+        // A weight typed beyond the double range (read as the largest double) overflows the
+        // error levels to NaN: a NaN never beats a level, so no climb moves onto it, and the
+        // second pass ends on the deviation check.
+        Unconverged{"OverflowingLevels51", make_params(51, 1, {{0.367, 0.5, -99999999999.0, DBL_MAX}}),
+                    std::string("Iteration 1 2") + kRounding, "51 1 1 16\n0.367 0.5\n-99999999999 1e400\n",
+                    false}),
     [](const ::testing::TestParamInfo<Unconverged>& i) { return std::string(i.param.name); });
 
 TEST(Unconverging, AllPassImpulseResponseIsStillTheUnitImpulse) {
