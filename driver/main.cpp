@@ -61,5 +61,5 @@ int main() {
   }
 
   fir::print_report(params, fc, h);
-  return fir::write_impulse_file(fc, h);
+  return fir::output_status(fir::write_impulse_file(fc, h));
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/design_state.h"
+#include "output/file_replacement.h"
 
 namespace fir {
 
@@ -33,14 +34,13 @@ bool write_values(std::FILE* f, const FilterCase& fc, const double h[]) {
 }  // namespace
 
 int write_impulse_file(const FilterCase& fc, const double h[]) {
-  std::FILE* f = std::fopen(kImpulseFileName, "wb");
-  if (f == nullptr) {
+  FileReplacement file;
+  if (!file.open(kImpulseFileName)) {
     std::printf("Cannot open file %s\n", kImpulseFileName);
     return 1;
   }
-  const bool written = write_values(f, fc, h);
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
+  // Put in place only when every value was written; otherwise the old file stays.
+  if (!write_values(file.stream(), fc, h) || !file.commit()) {
     std::printf("Cannot write file %s\n", kImpulseFileName);
     return 255;
   }
