@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "engine/accuracy.h"
@@ -59,6 +60,8 @@ struct Missed {
   const char* keyboard;  // the same design typed after menu choice 5
   const char* figure;    // the error the warning prints, where pinned to the digit
 };
+
+void PrintTo(const Missed& m, std::ostream* os) { *os << m.name; }
 
 class MissedDeviation : public ::testing::TestWithParam<Missed> {};
 

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "engine/design_state.h"
@@ -35,6 +36,8 @@ struct ExampleRun {
   const char* dev;
 };
 
+void PrintTo(const ExampleRun& e, std::ostream* os) { *os << "example " << e.choice; }
+
 class ExampleExchange : public ::testing::TestWithParam<ExampleRun> {};
 
 TEST_P(ExampleExchange, PassesAndDeviation) {
@@ -49,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(MenuExamples, ExampleExchange,
                          ::testing::Values(ExampleRun{1, "Iteration 1 2 3 4 5", "0.01243363877"},
                                            ExampleRun{2, "Iteration 1 2 3 4 5", "0.01513117597"},
                                            ExampleRun{3, "Iteration 1 2 3 4 5 6", "0.006202307416"},
-                                           ExampleRun{4, "Iteration 1 2 3 4", "0.02055603978"}));
+                                           ExampleRun{4, "Iteration 1 2 3 4", "0.02055603978"}),
+                         [](const ::testing::TestParamInfo<ExampleRun>& i) {
+                           return "Example" + std::to_string(i.param.choice);
+                         });
 
 TEST(ExchangeState, GridPointOneRestoredAndSetStrictlyIncreasing) {
   for (int choice = 1; choice <= 4; ++choice) {
@@ -111,6 +117,8 @@ struct Unconverged {
   const char* keyboard;  // the same design as typed after menu choice 5
   bool inaccurate;       // the coefficients miss the deviation: the program warns after the passes
 };
+
+void PrintTo(const Unconverged& u, std::ostream* os) { *os << u.name; }
 
 class Unconverging : public ::testing::TestWithParam<Unconverged> {};
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/design_state.h"
@@ -47,6 +49,8 @@ struct ExampleFacts {
   int spacing;                    // s of the initial set
 };
 
+void PrintTo(const ExampleFacts& e, std::ostream* os) { *os << "example " << e.choice; }
+
 class ExampleGrid : public ::testing::TestWithParam<ExampleFacts> {};
 
 TEST_P(ExampleGrid, CaseFillAndInitialSet) {
@@ -77,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Differentiator: 256 points, none dropped.
         ExampleFacts{3, 4, 16, {0.5}, {256}, 256, 15},
         // Hilbert transformer: 145 points, none dropped.
-        ExampleFacts{4, 4, 10, {0.5}, {145}, 145, 14}));
+        ExampleFacts{4, 4, 10, {0.5}, {145}, 145, 14}),
+    [](const ::testing::TestParamInfo<ExampleFacts>& i) { return "Example" + std::to_string(i.param.choice); });
 
 TEST(ExampleGridValues, LowpassSpacingIsOne384th) {
   build(example(1));

@@ -3,6 +3,7 @@
 // level dev and stay within dev everywhere on the grid (the alternation theorem).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct DesignRow {
 };
 
 using enginetest::example;
+
+void PrintTo(const DesignRow& r, std::ostream* os) { *os << r.name; }
 
 class Equiripple : public ::testing::TestWithParam<DesignRow> {};
 

@@ -2,6 +2,7 @@
 // f = 0, too few grid points; checked in that order, before any exchange pass.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/design_state.h"
@@ -25,6 +26,8 @@ struct Refused {
   const char* last_echo;  // last line of the parameter echo
   const char* message;
 };
+
+void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
 
 class RefusedDesign : public ::testing::TestWithParam<Refused> {};
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/design_state.h"
@@ -76,6 +78,12 @@ struct ShortRow {
   std::vector<double> h;      // expected h[1..]
 };
 
+std::string row_name(const ShortRow& r) {
+  return "Length" + std::to_string(r.nfilt) + (r.antisymmetric ? "Antisymmetric" : "Symmetric");
+}
+
+void PrintTo(const ShortRow& r, std::ostream* os) { *os << row_name(r); }
+
 class ShortLengths : public ::testing::TestWithParam<ShortRow> {};
 
 TEST_P(ShortLengths, RulesForSmallNfcns) {
@@ -105,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 5, case 1: h1 = alpha3 / 2, h2 = alpha2 / 2, h3 = alpha1.
         ShortRow{5, false, {0.5, 0.75, 0.25}, {0.125, 0.375, 0.5}},
         // 5, case 3: h1 = alpha2 / 4, h2 = alpha1 / 2 (alpha3 is 0), centre 0.
-        ShortRow{5, true, {0.5, 0.75}, {0.1875, 0.25, 0.0}}));
+        ShortRow{5, true, {0.5, 0.75}, {0.1875, 0.25, 0.0}}),
+    [](const ::testing::TestParamInfo<ShortRow>& i) { return row_name(i.param); });
 
 }  // namespace
