@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "firresp/input_error.h"
 #include "firresp/response.h"
 
 namespace firresp {
@@ -12,59 +13,112 @@ namespace {
 
 constexpr double kSmallestSlope = 0.0001;  // slopes below this keep the plain weight
 constexpr double kTwoPi = 6.283185307179586;
-constexpr int kMaxDensity = 64;
+constexpr int kMaxInferredDensity = 64;
+constexpr double kExactFraction = 1e-12;   // of the largest weighted desired value
+constexpr int kGoldenSteps = 48;           // interval shrinks to 0.618^48, about 1e-10 of its width
+constexpr double kPeakShare = 0.5;         // peaks below this share of a band's largest are not refined
 
-// Longest alternating subsequence of the points with |E| >= level: the number of runs of equal
-// sign among them, in frequency order.
-int alternating_count(const std::vector<ErrorPoint>& e, double level) {
-  int runs = 0, last = 0;
-  for (const ErrorPoint& p : e) {
-    if (std::fabs(p.error) < level || p.error == 0.0) continue;
-    const int s = p.error > 0.0 ? 1 : -1;
-    if (s != last) ++runs, last = s;
-  }
-  return runs;
+bool differentiator_weighting(const DesignReport& r, size_t b) {
+  return r.type == FilterType::kDifferentiator && r.bands[b].value >= kSmallestSlope;
 }
 
-// Largest change of A(f) that coefficient changes of at most deltas[n] can make.
-double amplitude_bound(const std::vector<double>& deltas, bool antisymmetric, double f) {
-  const size_t n = deltas.size();
-  double sum = 0.0;
-  for (size_t a = 0; a < n / 2; ++a) {
-    const double arg = kTwoPi * f * 0.5 * static_cast<double>(n - 1 - 2 * a);
-    sum += (deltas[a] + deltas[n - 1 - a]) * std::fabs(antisymmetric ? std::sin(arg) : std::cos(arg));
+// Longest alternating subsequence of the points with mag >= level; sign 0 fits either sign.
+int alternating_count(const std::vector<double>& mag, const std::vector<int>& sign, double level) {
+  int end_pos = 0, end_neg = 0;  // longest so far ending on a positive / negative point
+  for (size_t i = 0; i < mag.size(); ++i) {
+    if (!(mag[i] >= level) || mag[i] <= 0.0) continue;
+    const int p = end_pos, q = end_neg;
+    if (sign[i] >= 0) end_pos = std::max(p, q + 1);
+    if (sign[i] <= 0) end_neg = std::max(q, p + 1);
   }
-  if (n % 2 == 1) sum += deltas[n / 2];
-  return sum;
+  return std::max(end_pos, end_neg);
+}
+
+// The largest level at which `required` points alternate; 0 when none. The count only falls as
+// the level rises, so the distinct magnitudes are searched by bisection.
+double best_level(const std::vector<double>& mag, const std::vector<int>& sign, int required) {
+  std::vector<double> levels;
+  for (double m : mag) {
+    if (m > 0.0) levels.push_back(m);
+  }
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  size_t lo = 0, hi = levels.size();  // levels below lo pass; find the first that fails
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (alternating_count(mag, sign, levels[mid]) >= required) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo > 0 ? levels[lo - 1] : 0.0;
+}
+
+int sign_of(double x) { return x > 0.0 ? 1 : x < 0.0 ? -1 : 0; }
+
+// Golden-section search for the largest g on [a, c], starting from the sampled best value.
+template <typename G>
+std::pair<double, double> refine_peak(const G& g, double a, double c, double f0, double g0) {
+  const double r = 0.6180339887498949;  // (sqrt 5 - 1) / 2
+  double x1 = c - r * (c - a), x2 = a + r * (c - a);
+  double g1 = g(x1), g2 = g(x2);
+  for (int k = 0; k < kGoldenSteps; ++k) {
+    if (g1 >= g2) {
+      c = x2, x2 = x1, g2 = g1;
+      x1 = c - r * (c - a), g1 = g(x1);
+    } else {
+      a = x1, x1 = x2, g1 = g2;
+      x2 = a + r * (c - a), g2 = g(x2);
+    }
+  }
+  std::pair<double, double> best{f0, g0};
+  if (g1 > best.second) best = {x1, g1};
+  if (g2 > best.second) best = {x2, g2};
+  return best;
 }
 
 }  // namespace
 
-BandPoints sample_points(const DesignReport& report, int n) {
-  BandPoints at;
-  const auto& bands = report.bands;
-  for (size_t b = 0; b < bands.size(); ++b) {
-    at.emplace_back(bands[b].lower, static_cast<int>(b));
-    at.emplace_back(bands[b].upper, static_cast<int>(b));
+const char* verdict_name(Verdict v) {
+  switch (v) {
+    case Verdict::kOptimal: return "optimal";
+    case Verdict::kExact: return "exact";
+    case Verdict::kNotEquiripple: return "not-equiripple";
+    case Verdict::kUndecided: return "undecided";
+    case Verdict::kConflictingBands: return "conflicting-bands";
+    case Verdict::kNotMinimax: return "not-minimax";
+    case Verdict::kNone: break;
   }
-  for (int k = 0; k < n; ++k) {
-    const double f = 0.5 * k / (n - 1);
-    for (size_t b = 0; b < bands.size(); ++b) {
-      if (f > bands[b].lower && f < bands[b].upper) {
-        at.emplace_back(f, static_cast<int>(b));
-        break;
-      }
+  return "none";
+}
+
+int band_of(const DesignReport& report, double f) {
+  for (size_t b = 0; b < report.bands.size(); ++b) {
+    if (f >= report.bands[b].lower && f <= report.bands[b].upper) return static_cast<int>(b);
+  }
+  return -1;
+}
+
+std::vector<double> evaluation_points(int n, const DesignReport* report, const BandPoints& grid) {
+  std::vector<double> at;
+  at.reserve(static_cast<size_t>(n) + grid.size() + 20);
+  for (int k = 0; k < n; ++k) at.push_back(0.5 * k / (n - 1));
+  if (report != nullptr) {
+    for (const ReportBand& b : report->bands) {
+      at.push_back(b.lower);
+      at.push_back(b.upper);
     }
   }
-  std::stable_sort(at.begin(), at.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  at.erase(std::unique(at.begin(), at.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
-           at.end());
+  for (const auto& g : grid) at.push_back(g.first);
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
   return at;
 }
 
-BandPoints design_grid(const DesignReport& report, int symmetry_case, int density) {
+BandPoints design_grid(const DesignReport& report, int symmetry_case, long long density) {
   const bool neg = symmetry_case >= 3;
-  const int nfcns = basis_count(report.length, neg);
+  const long long nfcns = basis_count(report.length, neg);
   const double delf = 0.5 / static_cast<double>(density * nfcns);
   BandPoints grid;
   const auto& bands = report.bands;
@@ -73,6 +127,7 @@ BandPoints design_grid(const DesignReport& report, int symmetry_case, int densit
     if (b == 0 && neg && f < delf) f = delf;
     const double fup = bands[b].upper;
     for (;;) {
+      if (grid.size() >= static_cast<size_t>(kMaxGridPoints)) return {};
       grid.emplace_back(f, static_cast<int>(b));
       const double next = f + delf;
       if (next > fup) break;
@@ -80,108 +135,201 @@ BandPoints design_grid(const DesignReport& report, int symmetry_case, int densit
     }
     grid.back().first = fup;
   }
-  if ((symmetry_case == 2 || symmetry_case == 3) && grid.back().first > 0.5 - delf) grid.pop_back();
+  if ((symmetry_case == 2 || symmetry_case == 3) && !grid.empty() && grid.back().first > 0.5 - delf) grid.pop_back();
   return grid;
 }
 
 bool grid_holds_extremals(const DesignReport& report, const BandPoints& grid) {
+  if (report.extremal_frequencies.empty() || grid.empty()) return false;
+  std::vector<double> g;
+  for (const auto& p : grid) g.push_back(p.first);
+  std::sort(g.begin(), g.end());
   for (double x : report.extremal_frequencies) {
-    bool found = false;
-    for (const auto& g : grid) {
-      if (std::fabs(g.first - x) <= 5.01e-8) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) return false;
+    // Printed to seven decimals: the grid point lies within half a unit of the seventh.
+    const auto it = std::lower_bound(g.begin(), g.end(), x - 5.01e-8);
+    if (it == g.end() || *it > x + 5.01e-8) return false;
   }
-  return !report.extremal_frequencies.empty();
+  return true;
 }
 
 int infer_grid_density(const DesignReport& report, int symmetry_case) {
-  for (int density = 1; density <= kMaxDensity; ++density) {
+  for (int density = 1; density <= kMaxInferredDensity; ++density) {
     if (grid_holds_extremals(report, design_grid(report, symmetry_case, density))) return density;
   }
   return 0;
-}
-
-std::vector<ErrorPoint> weighted_error(const std::vector<double>& taps, const std::vector<double>& deltas,
-                                       bool antisymmetric, const DesignReport& report, const BandPoints& at) {
-  const double slope0 = slope_at_zero(taps);
-  std::vector<ErrorPoint> e;
-  e.reserve(at.size());
-  for (const auto& [f, b] : at) {
-    const ReportBand& band = report.bands[static_cast<size_t>(b)];
-    const double a = amplitude(taps, antisymmetric, f);
-    double bound = deltas.empty() ? 0.0 : amplitude_bound(deltas, antisymmetric, f);
-    double err;
-    if (report.type == FilterType::kDifferentiator && band.value >= kSmallestSlope) {
-      if (f == 0.0) {
-        err = band.weight * (slope0 - band.value);
-        double s = 0.0;  // the same limit of the bound: 2pi sum delta_n |M - n|
-        for (size_t n = 0; n < deltas.size(); ++n) {
-          s += deltas[n] * std::fabs(0.5 * static_cast<double>(deltas.size() - 1) - static_cast<double>(n));
-        }
-        bound = std::fabs(band.weight) * kTwoPi * s;
-      } else {
-        err = band.weight / f * (a - band.value * f);
-        bound *= std::fabs(band.weight / f);
-      }
-    } else {
-      const double d = report.type == FilterType::kDifferentiator ? band.value * f : band.value;
-      err = band.weight * (a - d);
-      bound *= std::fabs(band.weight);
-    }
-    e.push_back({f, b, a, err, bound});
-  }
-  return e;
-}
-
-std::vector<BandResult> band_results(const std::vector<ErrorPoint>& e, size_t nbands) {
-  std::vector<BandResult> r(nbands);
-  for (const ErrorPoint& p : e) {
-    BandResult& b = r[static_cast<size_t>(p.band)];
-    if (std::fabs(p.error) > b.max_error) b.max_error = std::fabs(p.error), b.at = p.f;
-  }
-  return r;
 }
 
 int basis_count(int length, bool antisymmetric) {
   return length / 2 + ((length % 2 == 1 && !antisymmetric) ? 1 : 0);
 }
 
-Alternation check_alternation(const std::vector<ErrorPoint>& e, int required) {
-  Alternation al;
-  al.required = required;
-  double bound = 0.0;
-  for (const ErrorPoint& p : e) {
-    al.max_error = std::max(al.max_error, std::fabs(p.error));
-    bound = std::max(bound, p.bound);
-  }
-  al.tolerance = kRelativeTolerance * al.max_error + 2.0 * bound;
-  al.reaching = alternating_count(e, al.max_error - al.tolerance);
-
-  // The count only falls as the level rises: search the distinct |E| values for the largest
-  // level that still leaves `required` alternating points.
-  std::vector<double> levels;
-  for (const ErrorPoint& p : e) {
-    if (p.error != 0.0) levels.push_back(std::fabs(p.error));
-  }
-  std::sort(levels.begin(), levels.end());
-  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-  size_t lo = 0, hi = levels.size();  // levels below lo pass; find the first that fails
-  while (lo < hi) {
-    const size_t mid = lo + (hi - lo) / 2;
-    if (alternating_count(e, levels[mid]) >= required) {
-      lo = mid + 1;
+BandValue band_value(const Filter& h, const DesignReport& report, size_t b, double f, double a) {
+  const ReportBand& band = report.bands[b];
+  BandValue v{};
+  if (differentiator_weighting(report, b)) {
+    v.desired = band.value * f;
+    v.error = a - v.desired;
+    if (f == 0.0) {
+      v.weight = HUGE_VAL;
+      v.weighted = band.weight * (slope_at_zero(h.taps) - band.value);
     } else {
-      hi = mid;
+      v.weight = band.weight / f;
+      v.weighted = v.weight * v.error;
+    }
+  } else {
+    v.desired = report.type == FilterType::kDifferentiator ? band.value * f : band.value;
+    v.weight = band.weight;
+    v.error = a - v.desired;
+    v.weighted = v.weight * v.error;
+  }
+  return v;
+}
+
+double rounding_bound(const Filter& h, const DesignReport& report, size_t b, double f) {
+  const std::vector<double>& d = h.half_units;
+  const size_t n = d.size();
+  const double weight = report.bands[b].weight;
+  if (differentiator_weighting(report, b) && f == 0.0) {
+    double s = 0.0;  // the limit of the bound below divided by f: 2 pi sum d_n |M - n|
+    for (size_t k = 0; k < n; ++k) s += d[k] * std::fabs(0.5 * static_cast<double>(n - 1) - static_cast<double>(k));
+    return std::fabs(weight) * kTwoPi * s;
+  }
+  double sum = 0.0;
+  for (size_t a = 0; a < n / 2; ++a) {
+    const double arg = kTwoPi * f * 0.5 * static_cast<double>(n - 1 - 2 * a);
+    sum += (d[a] + d[n - 1 - a]) * std::fabs(h.antisymmetric ? std::sin(arg) : std::cos(arg));
+  }
+  if (n % 2 == 1) sum += d[n / 2];
+  return sum * std::fabs(differentiator_weighting(report, b) ? weight / f : weight);
+}
+
+std::vector<Conflict> band_conflicts(const DesignReport& report) {
+  std::vector<Conflict> out;
+  const auto& bands = report.bands;
+  for (size_t i = 0; i < bands.size(); ++i) {
+    for (size_t j = i + 1; j < bands.size(); ++j) {
+      if (!(bands[i].weight > 0.0) || !(bands[j].weight > 0.0)) continue;
+      const double lo = std::max(bands[i].lower, bands[j].lower), hi = std::min(bands[i].upper, bands[j].upper);
+      if (lo > hi) continue;
+      // At a shared frequency the two desired values D1, D2 with weights W1, W2 cannot both be
+      // met: max(W1 |A - D1|, W2 |A - D2|) >= |D1 - D2| W1 W2 / (W1 + W2), least where the gap
+      // is widest (for slopes, at the top of the overlap).
+      const BandValue a = band_value(Filter{}, report, i, hi, 0.0), b = band_value(Filter{}, report, j, hi, 0.0);
+      const double gap = std::fabs(a.desired - b.desired);
+      if (gap == 0.0) continue;
+      out.push_back({i, j, lo, hi, gap * a.weight * b.weight / (a.weight + b.weight)});
     }
   }
-  al.best_level = lo > 0 ? levels[lo - 1] : 0.0;
+  return out;
+}
+
+Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& grid, int nfcns,
+                std::vector<double>& points) {
+  Judgement j;
+  const size_t nb = report.bands.size();
+  j.bands.assign(nb, BandFigures{});
+  double scale = 0.0;  // size of the weighted desired values, for the test of an exact zero
+  bool negative_weight = false;
+  for (const ReportBand& b : report.bands) {
+    scale = std::max(scale, std::fabs(b.weight) * std::max(1.0, std::fabs(b.value)));
+    negative_weight = negative_weight || b.weight < 0.0;
+  }
+
+  // On the design grid, the bands of weight 0 left out.
+  Alternation& al = j.alternation;
+  al.required = nfcns + 1;
+  std::vector<double> e, bound;
+  for (const auto& [f, band] : grid) {
+    const size_t b = static_cast<size_t>(band);
+    const BandValue v = band_value(h, report, b, f, amplitude(h.taps, h.antisymmetric, f));
+    j.bands[b].grid_weighted = std::max(j.bands[b].grid_weighted, std::fabs(v.weighted));
+    if (report.bands[b].weight == 0.0) continue;
+    e.push_back(v.weighted);
+    bound.push_back(h.half_units.empty() ? 0.0 : rounding_bound(h, report, b, f));
+  }
+  al.points = e.size();
+  std::vector<double> plain(e.size()), low(e.size()), high(e.size()), reach(e.size());
+  std::vector<int> sign(e.size()), loose(e.size());
+  for (size_t i = 0; i < e.size(); ++i) {
+    al.max_error = std::max(al.max_error, std::fabs(e[i]));
+    al.rounding = std::max(al.rounding, bound[i]);
+    plain[i] = std::fabs(e[i]);
+    low[i] = std::fabs(e[i]) - bound[i];
+    high[i] = std::fabs(e[i]) + bound[i];
+    sign[i] = sign_of(e[i]);
+    loose[i] = low[i] > 0.0 ? sign[i] : 0;
+    al.upper = std::max(al.upper, low[i]);
+  }
+  const double tol = kRelativeTolerance * al.max_error;
+  for (size_t i = 0; i < e.size(); ++i) reach[i] = plain[i] + 2.0 * bound[i] + tol;
+  al.reaching = alternating_count(reach, sign, al.max_error);
+  al.best_level = best_level(plain, sign, al.required);
   al.ratio = al.best_level > 0.0 ? al.max_error / al.best_level : std::numeric_limits<double>::infinity();
-  al.equiripple = al.reaching >= required;
-  return al;
+  al.level_bound = best_level(high, loose, al.required);
+
+  // On the evaluation points: every band, its local peaks refined between neighbours.
+  std::vector<double> added;
+  for (size_t b = 0; b < nb; ++b) {
+    const ReportBand& band = report.bands[b];
+    const auto first = std::lower_bound(points.begin(), points.end(), band.lower);
+    const auto last = std::upper_bound(points.begin(), points.end(), band.upper);
+    const std::vector<double> f(first, last);
+    if (f.empty()) continue;
+    std::vector<double> we(f.size()), ue(f.size());
+    for (size_t i = 0; i < f.size(); ++i) {
+      const BandValue v = band_value(h, report, b, f[i], amplitude(h.taps, h.antisymmetric, f[i]));
+      we[i] = std::fabs(v.weighted);
+      ue[i] = std::fabs(v.error);
+    }
+    auto weighted_at = [&](double x) {
+      return std::fabs(band_value(h, report, b, x, amplitude(h.taps, h.antisymmetric, x)).weighted);
+    };
+    auto error_at = [&](double x) {
+      return std::fabs(band_value(h, report, b, x, amplitude(h.taps, h.antisymmetric, x)).error);
+    };
+    BandFigures& out = j.bands[b];
+    for (int pass = 0; pass < 2; ++pass) {
+      const std::vector<double>& v = pass == 0 ? we : ue;
+      double top = 0.0, at = f[0];
+      for (size_t i = 0; i < f.size(); ++i) {
+        if (v[i] > top) top = v[i], at = f[i];
+      }
+      for (size_t i = 0; i < f.size() && f.size() > 1; ++i) {
+        const bool peak = (i == 0 || v[i] >= v[i - 1]) && (i + 1 == f.size() || v[i] >= v[i + 1]);
+        if (!peak || !(v[i] >= kPeakShare * top) || v[i] == 0.0) continue;
+        const double a = f[i == 0 ? 0 : i - 1], c = f[i + 1 == f.size() ? i : i + 1];
+        const auto best = pass == 0 ? refine_peak(weighted_at, a, c, f[i], v[i]) : refine_peak(error_at, a, c, f[i], v[i]);
+        if (best.first != f[i]) added.push_back(best.first);
+        if (best.second > top) top = best.second, at = best.first;
+      }
+      if (pass == 0) {
+        out.weighted = top;
+        out.at = at;
+      } else {
+        out.error = top;
+      }
+    }
+    if (band.weight > 0.0 || band.weight < 0.0) j.between = std::max(j.between, out.weighted);
+  }
+  points.insert(points.end(), added.begin(), added.end());
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+
+  j.conflicts = band_conflicts(report);
+  if (negative_weight) {
+    j.verdict = Verdict::kNotMinimax;
+  } else if (!j.conflicts.empty()) {
+    j.verdict = Verdict::kConflictingBands;
+  } else if (al.max_error <= kExactFraction * scale) {
+    j.verdict = Verdict::kExact;
+  } else if (al.upper > al.level_bound + tol) {
+    j.verdict = Verdict::kNotEquiripple;
+  } else if (al.best_level > 0.0 && al.max_error <= (1.0 + kDecisive) * al.best_level + tol) {
+    j.verdict = Verdict::kOptimal;
+  } else {
+    j.verdict = Verdict::kUndecided;
+  }
+  return j;
 }
 
 }  // namespace firresp

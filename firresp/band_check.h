@@ -1,23 +1,33 @@
-// The weighted error of a design against its band table, and how close the design is to the
-// equiripple (minimax) optimum.
+// The weighted error of a filter against a band table, and the judgement of how close the
+// filter is to the equiripple (minimax) optimum of its length.
 //
 // In band b, with A(f) the zero-phase amplitude: desired D(f) = value_b (differentiator:
 // slope_b f) and weight W(f) = weight_b (differentiator with slope_b >= 0.0001: weight_b / f);
 // the weighted error is E(f) = W(f) (A(f) - D(f)). At f = 0 such a differentiator's error is
-// taken in the limit, weight_b (A'(0) - slope_b).
+// taken in the limit, weight_b (A'(0) - slope_b). A band of weight 0 asks for nothing (the
+// report prints its deviation as inf) and is left out of the judgement.
 //
-// The design is a minimax approximation on its dense grid, so that is where it must be
-// equiripple: the grid is laid again here from the band table, the length and the grid density,
+// The design is a minimax approximation on its dense grid, so that is where an optimal design
+// is equiripple: the grid is laid again here from the band table, the length and the density,
 // as the design lays it. Between grid points the error may rise a little above the grid level;
-// the N evaluation points show by how much.
+// the evaluation points show by how much.
 //
 // Alternation (de la Vallee Poussin): if E takes alternating signs at r = nfcns + 1 points with
 // |E| >= L there, no filter of this length and symmetry has a largest weighted error below L on
-// those points. The best alternating level L* is the largest such L, so the largest error Emax
-// and the optimum E* satisfy Emax >= E* >= L*: Emax / L* = 1 means the design is optimal, and
-// Emax / L* bounds how far from the optimum it is.
+// those points. With L* the largest such level and Emax the largest |E|, the optimum E* obeys
+// L* <= E* <= Emax.
+//
+// Rounded coefficients. A coefficient written with its last digit at unit u stands for any value
+// within u / 2 of it; over that box of filters E(f) moves by at most B(f) (rounding_bound). If
+// the box held the optimum h*, with error +-E* alternating at r grid points, then
+//   U = max (|E| - B) <= E*    and    E* <= Lb, the best alternating level of |E| + B
+// (a point whose |E| <= B may take either sign). So U > Lb proves that no filter the digits can
+// stand for is the optimum: not equiripple. Otherwise the filter as written is judged by itself:
+// Emax <= (1 + kDecisive) L* puts its largest error within kDecisive of the optimum, optimal;
+// beyond that its digits are too coarse to tell a worse design from a rounded optimum: undecided.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,57 +35,87 @@
 
 namespace firresp {
 
-struct ErrorPoint {
-  double f;
-  int band;      // index into the band table
-  double a;      // A(f)
-  double error;  // E(f)
-  double bound;  // largest change of E(f) the rounding of the coefficients can explain
+enum class Verdict { kNone, kOptimal, kExact, kNotEquiripple, kUndecided, kConflictingBands, kNotMinimax };
+const char* verdict_name(Verdict v);  // "optimal", "exact", "not-equiripple", ...
+
+// A filter as analysed: the whole impulse response and the rounding half-unit of each value.
+struct Filter {
+  std::vector<double> taps;
+  std::vector<double> half_units;
+  bool antisymmetric = false;
 };
 
 using BandPoints = std::vector<std::pair<double, int>>;  // frequency, band
 
-// The N points 0.5 k / (N - 1), k = 0..N-1, that lie inside a band, and every band edge; in
-// frequency order. A point inside two bands belongs to the first.
-BandPoints sample_points(const DesignReport& report, int n);
-
 // The design's dense grid: spacing 0.5 / (density nfcns), each band laid from its lower edge by
 // repeated addition with its last point moved onto the upper edge; an antisymmetric design starts
 // at the spacing if the first edge is below it, and in cases 2 and 3 a last point above 0.5 minus
-// the spacing is dropped.
-BandPoints design_grid(const DesignReport& report, int symmetry_case, int density);
+// the spacing is dropped. Empty when the grid would exceed kMaxGridPoints (firdesign refuses it).
+BandPoints design_grid(const DesignReport& report, int symmetry_case, long long density);
 
 // The smallest grid density (1..64) whose grid holds every extremal frequency of the report (to
 // its seven printed decimals); 0 when none does.
 int infer_grid_density(const DesignReport& report, int symmetry_case);
 bool grid_holds_extremals(const DesignReport& report, const BandPoints& grid);
 
-// `deltas` is the rounding half-unit of each coefficient (empty: exact coefficients).
-std::vector<ErrorPoint> weighted_error(const std::vector<double>& taps, const std::vector<double>& deltas,
-                                       bool antisymmetric, const DesignReport& report, const BandPoints& at);
-
-struct BandResult {
-  double max_error = 0.0;  // largest |E| in the band
-  double at = 0.0;         // where
-};
-std::vector<BandResult> band_results(const std::vector<ErrorPoint>& e, size_t nbands);
-
 // The number of basis functions of the case: N/2, plus one for a symmetric odd length.
 int basis_count(int length, bool antisymmetric);
 
+// Desired value, weight and weighted error of band b at f for an amplitude a.
+struct BandValue {
+  double desired, weight, error, weighted;
+};
+BandValue band_value(const Filter& h, const DesignReport& report, size_t b, double f, double a);
+
+// Largest change of W(f) A(f) in band b that the rounding of the coefficients can explain.
+double rounding_bound(const Filter& h, const DesignReport& report, size_t b, double f);
+
 struct Alternation {
   int required = 0;          // nfcns + 1
+  size_t points = 0;         // grid points judged (bands of weight 0 left out)
   double max_error = 0.0;    // Emax
-  double tolerance = 0.0;    // a point reaches Emax when |E| >= Emax - tolerance
-  int reaching = 0;          // alternating points that reach Emax within the tolerance
   double best_level = 0.0;   // L*, 0 when no r alternating points exist
   double ratio = 0.0;        // Emax / L*; infinite when L* = 0
-  bool equiripple = false;   // reaching >= required
+  int reaching = 0;          // alternating points reaching Emax within the rounding and tolerance
+  double rounding = 0.0;     // largest B on the grid
+  double upper = 0.0;        // U = max (|E| - B)
+  double level_bound = 0.0;  // Lb
 };
 
-// The tolerance is kRelativeTolerance Emax plus twice the largest rounding bound of the points.
-Alternation check_alternation(const std::vector<ErrorPoint>& e, int required);
+struct Conflict {
+  size_t first = 0, second = 0;  // band indices
+  double lower = 0.0, upper = 0.0;  // the overlap
+  double floor = 0.0;  // no filter has a weighted error below this there
+};
+std::vector<Conflict> band_conflicts(const DesignReport& report);
 
-constexpr double kRelativeTolerance = 1e-6;
+struct BandFigures {
+  double grid_weighted = 0.0;      // largest |E| on the design grid
+  double weighted = 0.0;           // largest |E| on the evaluation points, peaks refined
+  double error = 0.0;              // largest |A - D| on the evaluation points, peaks refined
+  double at = 0.0;                 // where the largest |E| is
+};
+
+struct Judgement {
+  Verdict verdict = Verdict::kNone;
+  Alternation alternation;
+  std::vector<BandFigures> bands;
+  double between = 0.0;  // largest |E| over the evaluation points of the judged bands
+  std::vector<Conflict> conflicts;
+};
+
+// `points`: the evaluation frequencies (sorted); refined peaks are added to it.
+Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& grid, int nfcns,
+                std::vector<double>& points);
+
+// The evaluation frequencies: n points 0.5 k / (n - 1), every band edge and the grid's points.
+std::vector<double> evaluation_points(int n, const DesignReport* report, const BandPoints& grid);
+
+// The first band holding f, or -1.
+int band_of(const DesignReport& report, double f);
+
+constexpr double kRelativeTolerance = 1e-5;  // the exchange's own end margin: a converged design
+                                             // may exceed its level by that much at a band end
+constexpr double kDecisive = 0.01;           // margin to the optimum that still counts as optimal
 
 }  // namespace firresp

@@ -1,6 +1,8 @@
 #include "firresp/design_report.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "firresp/input_error.h"
@@ -9,14 +11,17 @@ namespace firresp {
 
 namespace {
 
+// LF, CR LF and a lone CR each end a line.
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::string cur;
-  for (char c : text) {
-    if (c == '\n') {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || c == '\r') {
       lines.push_back(cur);
       cur.clear();
-    } else if (c != '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
       cur += c;
     }
   }
@@ -41,32 +46,78 @@ std::vector<std::string> words(const std::string& s) {
   return w;
 }
 
-// The numbers after a row label; a word that is not a number is an error.
+std::string at_line(int line_no) { return "line " + std::to_string(line_no) + ": "; }
+
+// A word of a band row that holds several %.8f values run together: each ends eight digits
+// after its point. Returns false when the word is not made of such values.
+bool split_run_together(const std::string& w, std::vector<double>& v, std::vector<int>& decimals) {
+  size_t i = 0;
+  std::vector<double> found;
+  while (i < w.size()) {
+    const size_t point = w.find('.', i);
+    if (point == std::string::npos || point + 9 > w.size()) return false;
+    double x;
+    int d;
+    if (!parse_decimal(w.substr(i, point + 9 - i), x, d)) return false;
+    found.push_back(x);
+    i = point + 9;
+  }
+  if (found.size() < 2) return false;
+  v.insert(v.end(), found.begin(), found.end());
+  decimals.insert(decimals.end(), found.size(), 8);
+  return true;
+}
+
+// The numbers after a row label. `infinite_ok` admits "inf" (the deviation of a weight-0 band).
 std::vector<double> row_numbers(const std::string& rest, const std::string& name, int line_no,
-                                std::vector<int>* decimals = nullptr) {
+                                bool infinite_ok = false, std::vector<int>* decimals = nullptr) {
   std::vector<double> v;
+  std::vector<int> dec;
   for (const std::string& w : words(rest)) {
     double x;
     int d;
-    if (!parse_decimal(w, x, d)) {
-      throw InputError(name, "line " + std::to_string(line_no) + ": \"" + w + "\" in the band table is not a number");
+    if (parse_decimal(w, x, d)) {
+      v.push_back(x);
+      dec.push_back(d);
+    } else if (infinite_ok && (w == "inf" || w == "-inf" || w == "nan" || w == "-nan")) {
+      v.push_back(w[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+      dec.push_back(0);
+    } else if (!split_run_together(w, v, dec)) {
+      throw InputError(name, at_line(line_no) + quoted(w) + " in the band table is not a number");
     }
-    v.push_back(x);
-    if (decimals != nullptr) decimals->push_back(d);
+    if (v.size() > static_cast<size_t>(kMaxBands)) {
+      throw InputError(name, at_line(line_no) + "more than " + std::to_string(kMaxBands) + " bands");
+    }
   }
+  if (decimals != nullptr) decimals->insert(decimals->end(), dec.begin(), dec.end());
   return v;
 }
 
-int significant_digits(const std::string& mantissa_word) {
-  int n = 0;
-  bool leading = true;
-  for (char c : mantissa_word) {
-    if (c == 'e' || c == 'E') break;
-    if (c < '0' || c > '9') continue;
-    if (c != '0') leading = false;
-    if (!leading) ++n;
+// The whole number inside "H(" ... ")" at the start of `s`; false when there is none.
+bool index_in_parentheses(const std::string& s, long long& j) {
+  if (!starts_with(s, "H(")) return false;
+  const size_t close = s.find(')');
+  if (close == std::string::npos) return false;
+  return parse_whole(trim(s.substr(2, close - 2)), j);
+}
+
+std::string number_text(double x) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", x);
+  return buf;
+}
+
+void check_band(const ReportBand& b, size_t index, const std::string& name) {
+  const std::string band = "band " + std::to_string(index + 1) + ": ";
+  const std::string rule = ": edges are in cycles per sample, 0 to 0.5";
+  if (b.lower < 0.0) throw InputError(name, band + "lower edge " + number_text(b.lower) + " is below 0" + rule);
+  if (b.upper > 0.5) throw InputError(name, band + "upper edge " + number_text(b.upper) + " is beyond 0.5" + rule);
+  if (b.lower > 0.5) throw InputError(name, band + "lower edge " + number_text(b.lower) + " is beyond 0.5" + rule);
+  if (b.upper < 0.0) throw InputError(name, band + "upper edge " + number_text(b.upper) + " is below 0" + rule);
+  if (b.lower > b.upper) {
+    throw InputError(name, band + "lower edge " + number_text(b.lower) + " is above the upper edge " +
+                               number_text(b.upper) + ": a band runs upwards");
   }
-  return n;
 }
 
 }  // namespace
@@ -88,8 +139,7 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
 
   bool have_length = false, have_slope_row = false, centre = false;
   int type_lines = 0;
-  std::vector<double> half;
-  std::vector<int> half_digits;
+  std::vector<double> half, half_units;
   int sign_seen = 0;  // +1 for "= H(", -1 for "= -H("
   std::vector<double> lower, upper, value, weight, deviation;
   std::vector<int> dev_decimals;
@@ -107,11 +157,12 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
       in_progress = false;
       bool only_numbers = true;
       for (const std::string& x : w) {
-        if (x.find_first_not_of("0123456789") != std::string::npos) {
+        long long pass = 0;
+        if (!parse_whole(x, pass) || pass < 0) {
           only_numbers = false;
           break;
         }
-        r.passes = std::stoi(x.substr(0, 6));
+        r.passes = pass > 1000000 ? 1000000 : static_cast<int>(pass);
       }
       if (only_numbers && !w.empty() && r.passes % 20 == 0) in_progress = true;
     }
@@ -122,42 +173,52 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
     if (t == "HILBERT TRANSFORMER") r.type = FilterType::kHilbert, ++type_lines;
 
     if (starts_with(t, "Grid =")) {
-      int g = 0;
-      if (std::sscanf(t.c_str() + 6, "%d", &g) == 1 && g > 0) r.grid_density = g;
+      // The density as a number, whatever its size or form; whether firdesign could have laid
+      // that grid is decided with the bands.
+      const std::vector<std::string> w = words(t.substr(6));
+      double g = 0.0;
+      int d = 0;
+      if (w.size() != 1 || !parse_decimal(w[0], g, d) || g < 1.0 || g != std::floor(g)) {
+        throw InputError(name, at_line(line_no) + "the grid density " + (w.empty() ? "\"\"" : quoted(w[0])) +
+                                   " is not a whole number from 1 up");
+      }
+      r.grid_density = g > 1e15 ? static_cast<long long>(1e15) : static_cast<long long>(g);
     }
 
     if (starts_with(t, "FILTER LENGTH =")) {
-      int n = 0;
-      char extra = 0;
-      if (have_length || std::sscanf(t.c_str() + 15, "%d %c", &n, &extra) != 1 || n < 1) {
-        throw InputError(name, "line " + std::to_string(line_no) + ": bad or repeated FILTER LENGTH line");
+      const std::vector<std::string> w = words(t.substr(15));
+      long long n = 0;
+      if (have_length || w.size() != 1 || !parse_whole(w[0], n) || n < 1) {
+        throw InputError(name, at_line(line_no) + "bad or repeated FILTER LENGTH line");
       }
-      r.length = n;
+      if (n > kMaxTaps) {
+        throw InputError(name, at_line(line_no) + "a filter length of " + w[0] + ", more than the " +
+                                   std::to_string(kMaxTaps) + " read");
+      }
+      r.length = static_cast<int>(n);
       have_length = true;
       continue;
     }
 
     if (starts_with(t, "H(")) {
       // "H(  j) = value = H(  k)", "H(  j) = value = -H(  k)" or the centre "H(  j) =  0.0".
-      const std::vector<std::string> w = words(t);
-      const std::string bad = "line " + std::to_string(line_no) + ": malformed coefficient line";
-      int j = 0;
-      if (std::sscanf(t.c_str(), "H(%d)", &j) != 1) throw InputError(name, bad);
+      const std::string bad = at_line(line_no) + "malformed coefficient line";
+      long long j = 0;
+      if (!index_in_parentheses(t, j)) throw InputError(name, bad);
       const size_t eq = t.find('=');
       if (eq == std::string::npos) throw InputError(name, bad);
       const std::vector<std::string> rest = words(t.substr(eq + 1));
-      if (j != static_cast<int>(half.size()) + 1 + (centre ? 1 : 0) || centre) {
-        throw InputError(name, "line " + std::to_string(line_no) + ": coefficient H(" + std::to_string(j) +
-                                   ") out of order");
+      if (j != static_cast<long long>(half.size()) + 1 + (centre ? 1 : 0) || centre) {
+        throw InputError(name, at_line(line_no) + "coefficient H(" + std::to_string(j) + ") out of order");
       }
       if (rest.size() == 1 && rest[0] == "0.0") {
         centre = true;
         continue;
       }
-      double v;
+      double v, unit;
       int d;
-      int k = 0;
-      if (rest.size() < 3 || !parse_decimal(rest[0], v, d) || rest[1] != "=") throw InputError(name, bad);
+      long long k = 0;
+      if (rest.size() < 3 || !parse_decimal(rest[0], v, d, unit) || rest[1] != "=") throw InputError(name, bad);
       std::string mirror;
       for (size_t q = 2; q < rest.size(); ++q) mirror += rest[q];
       int sign = 1;
@@ -165,19 +226,21 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
         sign = -1;
         mirror = mirror.substr(1);
       }
-      if (std::sscanf(mirror.c_str(), "H(%d)", &k) != 1) throw InputError(name, bad);
+      if (!index_in_parentheses(mirror, k)) throw InputError(name, bad);
       if (sign_seen != 0 && sign != sign_seen) {
-        throw InputError(name, "line " + std::to_string(line_no) + ": mirror sign differs from the lines before");
+        throw InputError(name, at_line(line_no) + "mirror sign differs from the lines before");
       }
       sign_seen = sign;
       if (have_length && k != r.length + 1 - j) {
-        throw InputError(name, "line " + std::to_string(line_no) + ": H(" + std::to_string(j) +
-                                   ") is mirrored to H(" + std::to_string(k) + "), not to H(" +
-                                   std::to_string(r.length + 1 - j) + ") of a length-" +
-                                   std::to_string(r.length) + " filter");
+        throw InputError(name, at_line(line_no) + "H(" + std::to_string(j) + ") is mirrored to H(" +
+                                   std::to_string(k) + "), not to H(" + std::to_string(r.length + 1 - j) +
+                                   ") of a length-" + std::to_string(r.length) + " filter");
+      }
+      if (half.size() >= static_cast<size_t>(kMaxTaps)) {
+        throw InputError(name, at_line(line_no) + "more than " + std::to_string(kMaxTaps) + " coefficients");
       }
       half.push_back(v);
-      half_digits.push_back(significant_digits(rest[0]));
+      half_units.push_back(0.5 * unit);
       continue;
     }
 
@@ -197,8 +260,13 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
     } else if (starts_with(t, "DEVIATION IN DB")) {
       // Derived from the row above; nothing to take.
     } else if (starts_with(t, "DEVIATION")) {
-      auto v = row_numbers(t.substr(9), name, line_no, &dev_decimals);
+      auto v = row_numbers(t.substr(9), name, line_no, true, &dev_decimals);
       deviation.insert(deviation.end(), v.begin(), v.end());
+    }
+    if (lower.size() > static_cast<size_t>(kMaxBands) || upper.size() > static_cast<size_t>(kMaxBands) ||
+        value.size() > static_cast<size_t>(kMaxBands) || weight.size() > static_cast<size_t>(kMaxBands) ||
+        deviation.size() > static_cast<size_t>(kMaxBands)) {
+      throw InputError(name, at_line(line_no) + "more than " + std::to_string(kMaxBands) + " bands");
     }
 
     if (t == "EXTREMAL FREQUENCIES") {
@@ -217,6 +285,10 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
         if (!parse_decimal(w, x, d)) {
           in_extremal = false;
           break;
+        }
+        if (r.extremal_frequencies.size() > static_cast<size_t>(kMaxTaps)) {
+          throw InputError(name, at_line(line_no) + "more than " + std::to_string(kMaxTaps + 1) +
+                                     " extremal frequencies");
         }
         r.extremal_frequencies.push_back(x);
       }
@@ -246,13 +318,18 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
                                (odd && r.antisymmetric ? " and the centre 0.0" : "") + ", the report has " +
                                std::to_string(half.size()) + (centre ? " and a centre line" : ""));
   }
+  if (r.extremal_frequencies.size() > static_cast<size_t>(nfcns + 1)) {
+    throw InputError(name, std::to_string(r.extremal_frequencies.size()) +
+                               " extremal frequencies, more than the " + std::to_string(nfcns + 1) +
+                               " of a length-" + std::to_string(n) + " filter");
+  }
   r.taps.assign(static_cast<size_t>(n), 0.0);
-  r.tap_digits.assign(static_cast<size_t>(n), 0);
+  r.tap_half_units.assign(static_cast<size_t>(n), 0.0);
   for (int j = 0; j < nfcns; ++j) {
     const size_t a = static_cast<size_t>(j), b = static_cast<size_t>(n - 1 - j);
     r.taps[a] = half[a];
     r.taps[b] = r.antisymmetric ? -half[a] : half[a];
-    r.tap_digits[a] = r.tap_digits[b] = half_digits[a];
+    r.tap_half_units[a] = r.tap_half_units[b] = half_units[a];
   }
 
   const size_t nb = lower.size();
@@ -272,6 +349,7 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
     band.weight = weight[b];
     band.deviation = deviation[b];
     band.deviation_decimals = dev_decimals[b];
+    check_band(band, b, name);
     r.bands.push_back(band);
   }
   return r;

@@ -15,7 +15,7 @@ struct ReportBand {
   double lower = 0.0, upper = 0.0;
   double value = 0.0;      // desired gain; for a differentiator the desired slope
   double weight = 0.0;
-  double deviation = 0.0;  // the printed deviation, dev / weight
+  double deviation = 0.0;  // the printed deviation, dev / weight; infinite for a weight of 0 ("inf")
   int deviation_decimals = 0;
 };
 
@@ -24,17 +24,20 @@ struct DesignReport {
   FilterType type = FilterType::kOther;
   bool antisymmetric = false;
   std::vector<double> taps;   // the whole response h[0..N-1], mirrored from the printed half
-  std::vector<int> tap_digits;  // significant digits of each printed value (0 for the centre 0.0)
+  std::vector<double> tap_half_units;  // half a unit of each printed value's last digit (0 for the centre 0.0)
   std::vector<ReportBand> bands;
   std::vector<double> extremal_frequencies;
-  int grid_density = 0;      // "Grid = L" of the parameter echo, 0 if the echo is absent
+  long long grid_density = 0;  // "Grid = L" of the parameter echo, 0 if the echo is absent
   int passes = 0;             // exchange passes shown on the progress line, 0 if it is absent
   bool failure_to_converge = false;
 };
 
 const char* type_name(FilterType t);
 
-// Throws InputError naming `name` when the text is not such a report or contradicts itself.
+// Throws InputError naming `name` when the text is not such a report, contradicts itself, or
+// holds a band that is not a range of 0 to 0.5 cycles per sample. Line ends may be LF, CR LF or CR.
+// A band row is read as the numbers %15.8f writes: where a value fills its 15 columns it runs
+// into the next one ("100000.00000000100000.00000000"), and the eight decimals tell them apart.
 DesignReport parse_design_report(const std::string& text, const std::string& name);
 DesignReport read_design_report(const std::string& path);
 

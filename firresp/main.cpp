@@ -1,6 +1,9 @@
 // firresp: the frequency response of a design that firdesign wrote, checked against its report.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include "firresp/coeff_file.h"
 #include "firresp/design_report.h"
 #include "firresp/input_error.h"
+#include "firresp/json_report.h"
 #include "firresp/response.h"
 #include "firresp/svg_plot.h"
 
@@ -19,25 +23,39 @@ namespace {
 using namespace firresp;
 
 const char kUsage[] =
-    "Usage: firresp [--report FILE] [--svg FILE] [--points N] [IMPULSE_FILE]\n"
-    "Frequency response of a linear-phase FIR filter written by firdesign.\n"
+    "Usage: firresp [--report FILE] [--svg FILE] [--csv FILE] [--json] [--points N] [IMPULSE_FILE]\n"
+    "Frequency response of a linear-phase FIR filter written by firdesign, and whether it is the\n"
+    "equiripple (minimax) optimum of its length.\n"
     "\n"
-    "  IMPULSE_FILE    the coefficients, as firdesign writes them (default: impulse.rmz)\n"
-    "  --report FILE   firdesign's saved standard output: take the length, the bands and the\n"
-    "                  10-digit coefficients from it, measure the error in every band and check\n"
-    "                  that the design is equiripple\n"
-    "  --svg FILE      also draw the response (and the weighted error) as an SVG picture\n"
-    "  --points N      frequencies from 0 to 0.5 at which to evaluate (default 2048)\n"
+    "  IMPULSE_FILE    the coefficients, as firdesign writes them (default: impulse.rmz); this\n"
+    "                  filter, with the file's rounding, is the one judged\n"
+    "  --report FILE   firdesign's saved standard output: the bands, the grid density and the\n"
+    "                  10-digit coefficients; the file's filter and the report's are both analysed\n"
+    "                  band by band, and the verdict says whether the file's filter is optimal:\n"
+    "                  optimal, exact, NOT EQUIRIPPLE, undecided (coefficients too coarse),\n"
+    "                  conflicting bands, or not a minimax problem (a negative weight)\n"
+    "  --svg FILE      also draw the response, the error and the impulse response (SVG)\n"
+    "  --csv FILE      also write the file's filter on the evaluation points as CSV:\n"
+    "                  frequency,amplitude,db,weighted_error\n"
+    "  --json          print the analysis as one JSON object instead of the text\n"
+    "  --points N      frequencies from 0 to 0.5 at which to evaluate, 2 to 1000000 (default\n"
+    "                  2048); the band edges and the design grid are always added\n"
     "  --help          print this text\n"
     "\n"
-    "Exit status: 0 done, 1 bad or unreadable input, 2 bad usage.\n";
+    "Limits: an input file of at most 1 MiB (1048576 bytes), a filter of at most 4096\n"
+    "coefficients, a report of at most 10 bands and a design grid of at most 1056 points.\n"
+    "The pictures and the CSV file never replace an input file.\n"
+    "\n"
+    "Exit status: 0 an analysis was made, whatever its verdict; 1 bad or unreadable input, an\n"
+    "output that cannot be written (standard output included); 2 bad usage.\n";
 
 constexpr int kDefaultPoints = 2048;
 constexpr int kMaxPoints = 1000000;
 
 struct Options {
   std::string impulse = "impulse.rmz";
-  std::string report, svg;
+  std::string report, svg, csv;
+  bool json = false;
   int points = kDefaultPoints;
 };
 
@@ -46,9 +64,11 @@ struct UsageError {
 };
 
 bool parse_points(const std::string& s, int& n) {
-  if (s.empty() || s.size() > 7 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-  n = std::atoi(s.c_str());
-  return n >= 2 && n <= kMaxPoints;
+  long long v = 0;
+  if (s.find_first_not_of("0123456789") != std::string::npos || !parse_whole(s, v)) return false;
+  if (v < 2 || v > kMaxPoints) return false;
+  n = static_cast<int>(v);
+  return true;
 }
 
 // Returns false when --help was asked for.
@@ -62,6 +82,10 @@ bool parse_options(int argc, char** argv, Options& o) {
         continue;
       }
       if (arg == "--help" || arg == "-h") return false;
+      if (arg == "--json") {
+        o.json = true;
+        continue;
+      }
       std::string name = arg, value;
       bool inline_value = false;
       const size_t eq = arg.find('=');
@@ -70,7 +94,7 @@ bool parse_options(int argc, char** argv, Options& o) {
         value = arg.substr(eq + 1);
         inline_value = true;
       }
-      if (name != "--report" && name != "--svg" && name != "--points") {
+      if (name != "--report" && name != "--svg" && name != "--csv" && name != "--points") {
         throw UsageError{"unknown option '" + arg + "'"};
       }
       if (!inline_value) {
@@ -80,6 +104,7 @@ bool parse_options(int argc, char** argv, Options& o) {
       if (value.empty()) throw UsageError{"option " + name + " needs a value"};
       if (name == "--report") o.report = value;
       if (name == "--svg") o.svg = value;
+      if (name == "--csv") o.csv = value;
       if (name == "--points" && !parse_points(value, o.points)) {
         throw UsageError{"--points needs a whole number from 2 to " + std::to_string(kMaxPoints) + ", not '" +
                          value + "'"};
@@ -93,10 +118,15 @@ bool parse_options(int argc, char** argv, Options& o) {
   return true;
 }
 
-std::string fmt(const char* format, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, v);
-  return buf;
+// printf into a growing string: the whole text is written at the end, after every check.
+void put(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void put(std::string& out, const char* format, ...) {
+  char buf[1024];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  if (n > 0) out.append(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1);
 }
 
 // A figure in fixed notation while it fits a table column, in scientific notation beyond.
@@ -110,16 +140,40 @@ std::string figure(double v, int decimals) {
   return buf;
 }
 
-std::string db_text(double a) {
-  const double db = decibels(a);
-  return db <= kDecibelFloor ? std::string("-inf dB") : fmt("%.3f dB", db);
+std::string g(double v, int digits = 6) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+  return buf;
 }
 
-// The file holds each coefficient rounded to its printed decimals; the report's ten digits are
-// the more precise. They agree when they differ by no more than half a unit of the file's last
-// digit plus half a unit of the report's tenth significant digit.
+std::string db_text(double a) {
+  const double db = decibels(a);
+  return db <= kDecibelFloor ? std::string("-inf dB") : g(db, 6) + " dB";
+}
+
+// Two paths that name one file, however spelled (relative, absolute, through links).
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void refuse_overwriting(const std::string& out, const Options& o) {
+  if (out.empty()) return;
+  if (same_file(out, o.impulse)) {
+    throw InputError(out, "is the impulse file " + o.impulse + ": refused, an input is never overwritten");
+  }
+  if (same_file(out, o.report)) {
+    throw InputError(out, "is the report " + o.report + ": refused, an input is never overwritten");
+  }
+}
+
+// File and report agree when, for every coefficient, the file's value +-0.5e-6 (its six
+// decimals, however few it writes) and the report's value +- half a unit of its last printed
+// digit overlap.
+constexpr double kFileHalfUnit = 0.5e-6;
+
 void check_agreement(const CoeffFile& file, const DesignReport& rep, const Options& o) {
-  const std::string both = o.impulse + ": does not match report " + o.report + ": ";
   if (static_cast<int>(file.taps.size()) != rep.length) {
     throw InputError(o.impulse, "does not match report " + o.report + ": the file holds " +
                                     std::to_string(file.taps.size()) + " coefficients, the report a length of " +
@@ -127,16 +181,14 @@ void check_agreement(const CoeffFile& file, const DesignReport& rep, const Optio
   }
   for (size_t j = 0; j < file.taps.size(); ++j) {
     const double x = file.taps[j], y = rep.taps[j];
-    const double file_unit = std::pow(10.0, -file.decimals[j]);
-    const double report_unit =
-        rep.tap_digits[j] > 0 ? std::fabs(y) * std::pow(10.0, 1 - rep.tap_digits[j]) : 0.0;
-    const double tol = 0.5 * file_unit + 0.5 * report_unit + 1e-15;
-    if (std::fabs(x - y) > tol) {
-      char buf[200];
+    // The last term covers the conversion of both decimals to binary.
+    const double tol = kFileHalfUnit + rep.tap_half_units[j] + 1e-15 * (std::fabs(x) + std::fabs(y));
+    if (!(std::fabs(x - y) <= tol)) {
+      char buf[300];
       std::snprintf(buf, sizeof buf,
                     "coefficient %zu is %.*f in the file and %.10g in the report (they differ by %.3g, more than "
-                    "the %.3g the file's %d decimals allow)",
-                    j + 1, file.decimals[j], x, y, std::fabs(x - y), tol, file.decimals[j]);
+                    "the %.3g that six decimals and the report's last digit allow)",
+                    j + 1, file.decimals[j] > 17 ? 17 : file.decimals[j], x, y, std::fabs(x - y), tol);
       throw InputError(o.impulse, "does not match report " + o.report + ": " + buf);
     }
   }
@@ -150,76 +202,194 @@ std::string passes_text(const DesignReport& r) {
   return n + ", converged";
 }
 
-void print_bands(const DesignReport& rep, const std::vector<BandResult>& on_grid,
-                 const std::vector<BandResult>& on_points, int points) {
+// How the file writes its numbers, for the text: "six decimals", "2 to 6 decimals".
+std::string file_digits(const CoeffFile& file) {
+  int lo = file.decimals[0], hi = file.decimals[0];
+  for (int d : file.decimals) lo = std::min(lo, d), hi = std::max(hi, d);
+  if (lo == hi) return lo == 6 ? "six decimals" : std::to_string(lo) + " decimals";
+  return std::to_string(lo) + " to " + std::to_string(hi) + " decimals";
+}
+
+std::string verdict_text(const Judgement& j, const DesignReport& rep) {
+  const Alternation& al = j.alternation;
+  switch (j.verdict) {
+    case Verdict::kOptimal: return "equiripple, optimal for this length and these bands";
+    case Verdict::kExact: return "exact: the weighted error is zero in every band";
+    case Verdict::kNotMinimax:
+      for (size_t b = 0; b < rep.bands.size(); ++b) {
+        if (rep.bands[b].weight < 0.0) {
+          return "not a minimax problem: band " + std::to_string(b + 1) + " has the negative weight " +
+                 g(rep.bands[b].weight) + ", so no filter is optimal";
+        }
+      }
+      break;
+    case Verdict::kConflictingBands: {
+      const Conflict& c = j.conflicts[0];
+      return "conflicting bands: bands " + std::to_string(c.first + 1) + " and " + std::to_string(c.second + 1) +
+             " share " + (c.lower == c.upper ? "the frequency " + g(c.lower) : g(c.lower) + " to " + g(c.upper)) +
+             " and ask for different values there; no filter of any length has a weighted error below " +
+             g(c.floor);
+    }
+    case Verdict::kUndecided:
+      return "undecided: coefficients too coarse: the largest error is " + g(al.ratio, 5) +
+             " times the best alternating level, which the rounding of the coefficients (up to " + g(al.rounding, 3) +
+             " in weighted error) can explain";
+    case Verdict::kNotEquiripple:
+      if (al.best_level > 0.0) {
+        return "NOT EQUIRIPPLE: only " + std::to_string(al.reaching) + " of " + std::to_string(al.required) +
+               " alternating points reach the largest error, which is " + g(al.ratio, 5) +
+               " times the best alternating level, more than the rounding of the coefficients explains";
+      }
+      return "NOT EQUIRIPPLE: only " + std::to_string(al.reaching) + " of " + std::to_string(al.required) +
+             " alternating points reach the largest error, and no " + std::to_string(al.required) +
+             " points alternate at all";
+    case Verdict::kNone: break;
+  }
+  return "none";
+}
+
+void print_bands(std::string& out, const DesignReport& rep, const Judgement& j, int points) {
   const bool diff = rep.type == FilterType::kDifferentiator;
-  std::printf("\n                                                   printed    on the design grid       "
-              "on the %d points\n", points);
-  std::printf(" band  lower edge  upper edge  %s   weight   deviation  largest error    ratio  "
-              "largest error    ratio\n", diff ? "  slope" : "desired");
+  put(out, "                                                   printed    on the design grid       "
+           "on the %d points\n", points);
+  put(out, " band  lower edge  upper edge  %s   weight   deviation  largest error    ratio  "
+           "largest error    ratio\n", diff ? "  slope" : "desired");
   for (size_t b = 0; b < rep.bands.size(); ++b) {
     const ReportBand& band = rep.bands[b];
     const double printed = band.weight * band.deviation;
-    std::printf(" %4zu  %10.6f  %10.6f  %7.4g %8.4g  %10.*f  %13s %8s  %13s %8s\n", b + 1, band.lower, band.upper,
-                band.value, band.weight, band.deviation_decimals, band.deviation,
-                figure(on_grid[b].max_error, 10).c_str(), figure(on_grid[b].max_error / printed, 6).c_str(),
-                figure(on_points[b].max_error, 10).c_str(), figure(on_points[b].max_error / printed, 6).c_str());
+    const bool judged = band.weight != 0.0 && std::isfinite(printed) && printed != 0.0;
+    put(out, " %4zu  %10.6f  %10.6f  %7.4g %8.4g  %10.*f  %13s %8s  %13s %8s\n", b + 1, band.lower, band.upper,
+        band.value, band.weight, band.deviation_decimals, band.deviation, figure(j.bands[b].grid_weighted, 10).c_str(),
+        judged ? figure(j.bands[b].grid_weighted / printed, 6).c_str() : "-", figure(j.bands[b].weighted, 10).c_str(),
+        judged ? figure(j.bands[b].weighted / printed, 6).c_str() : "-");
   }
-  std::printf("      largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n"
-              "      ratio: largest error / (weight x printed deviation), 1 when the band meets its deviation\n");
 }
 
-void print_alternation(const Alternation& al, size_t npoints, int nfcns, const Alternation& between) {
-  std::printf("\n alternation of the weighted error over all bands, on the design grid (%zu points)\n", npoints);
-  std::printf("   largest weighted error          %s\n", figure(al.max_error, 10).c_str());
-  std::printf("   alternating points reaching it  %d of the %d the length needs (nfcns + 1 = %d + 1),\n"
-              "                                   within %.2g\n",
-              al.reaching, al.required, nfcns, al.tolerance);
+void print_judgement(std::string& out, const Judgement& j, const DesignReport& rep, int nfcns) {
+  const Alternation& al = j.alternation;
+  put(out, "   alternation of the weighted error over the bands, on the design grid (%zu points%s)\n", al.points,
+      al.points == 0 ? "" : "");
+  put(out, "   largest weighted error          %s\n", figure(al.max_error, 10).c_str());
+  put(out, "   alternating points reaching it  %d of the %d the length needs (nfcns + 1 = %d + 1),\n"
+           "                                   within the rounding of the coefficients, %s\n",
+      al.reaching, al.required, nfcns, g(al.rounding, 3).c_str());
   if (al.best_level > 0.0) {
-    std::printf("   best alternating level          %.10f (%d points of alternating sign reach it)\n",
-                al.best_level, al.required);
-    std::printf("   largest / best alternating      %.6f (1 = equiripple; the optimum lies between the two)\n",
-                al.ratio);
+    put(out, "   best alternating level          %.10f (%d points of alternating sign reach it)\n", al.best_level,
+        al.required);
+    put(out, "   largest / best alternating      %.6f (1 = equiripple; the optimum lies between the two)\n", al.ratio);
+    put(out, "   between the grid points         largest weighted error %s, %s times the best level\n",
+        figure(j.between, 10).c_str(), figure(j.between / al.best_level, 6).c_str());
   } else {
-    std::printf("   best alternating level          none: the error does not change sign %d times\n",
-                al.required - 1);
-    std::printf("   largest / best alternating      infinite\n");
+    put(out, "   best alternating level          none: the error does not change sign %d times\n", al.required - 1);
+    put(out, "   largest / best alternating      infinite\n");
+    put(out, "   between the grid points         largest weighted error %s\n", figure(j.between, 10).c_str());
   }
-  if (al.best_level > 0.0) {
-    std::printf("   between the grid points         largest weighted error %s, %s times the best level\n",
-                figure(between.max_error, 10).c_str(), figure(between.max_error / al.best_level, 6).c_str());
-  } else {
-    std::printf("   between the grid points         largest weighted error %s\n", figure(between.max_error, 10).c_str());
-  }
-  if (al.equiripple) {
-    std::printf(" verdict: equiripple, optimal for this length and these bands\n");
-  } else if (al.best_level > 0.0) {
-    std::printf(" verdict: NOT EQUIRIPPLE: only %d of %d alternating points reach the largest error, which is %.4f "
-                "times the best alternating level\n",
-                al.reaching, al.required, al.ratio);
-  } else {
-    std::printf(" verdict: NOT EQUIRIPPLE: only %d of %d alternating points reach the largest error, and no %d "
-                "points alternate at all\n",
-                al.reaching, al.required, al.required);
-  }
+  put(out, "   judgement                       %s\n", verdict_text(j, rep).c_str());
 }
 
 // Bands asking for a nonzero value where the symmetry holds the amplitude at zero.
-void print_forced_zero_notes(const DesignReport& rep, int symmetry_case) {
+void print_forced_zero_notes(std::string& out, const DesignReport& rep, int symmetry_case) {
   for (size_t b = 0; b < rep.bands.size(); ++b) {
     const ReportBand& band = rep.bands[b];
     if (rep.type == FilterType::kDifferentiator) continue;  // D(0) = 0 already
     const bool zero_at_0 = (symmetry_case == 3 || symmetry_case == 4) && band.lower <= 0.0;
     const bool zero_at_half = (symmetry_case == 2 || symmetry_case == 3) && band.upper >= 0.5;
     if (band.value != 0.0 && (zero_at_0 || zero_at_half)) {
-      std::printf(" note: band %zu asks for %g at f = %s, where this symmetry holds the gain at 0; its error "
-                  "there is %g times the weight\n",
-                  b + 1, band.value, zero_at_0 ? "0" : "0.5", std::fabs(band.value));
+      put(out, " note: band %zu asks for %g at f = %s, where this symmetry holds the gain at 0; its error "
+               "there is %g times the weight\n",
+          b + 1, band.value, zero_at_0 ? "0" : "0.5", std::fabs(band.value));
     }
   }
 }
 
+// What the file's rounding costs, band by band, against the report's coefficients.
+std::vector<std::string> rounding_costs(const DesignReport& rep, const Judgement& file, const Judgement& report,
+                                        const std::string& digits) {
+  std::vector<std::string> lines;
+  for (size_t b = 0; b < rep.bands.size(); ++b) {
+    if (!(file.bands[b].weighted > 1.01 * report.bands[b].weighted)) continue;
+    const double x = file.bands[b].error, y = report.bands[b].error;
+    const std::string n = std::to_string(b + 1);
+    if (rep.bands[b].value == 0.0 && rep.type != FilterType::kDifferentiator) {
+      lines.push_back("the file's " + digits + " limit band " + n + " to " + figure(decibels(x), 1) +
+                      " dB; the report's coefficients reach " + figure(decibels(y), 1) + " dB");
+    } else {
+      lines.push_back("the file's " + digits + " raise the largest weighted error of band " + n + " to " +
+                      g(file.bands[b].weighted, 4) + "; the report's coefficients reach " +
+                      g(report.bands[b].weighted, 4));
+    }
+  }
+  return lines;
+}
+
+std::string kind_title(const DesignReport* rep, int n, int symmetry_case) {
+  std::string t;
+  if (rep != nullptr && rep->type != FilterType::kOther) {
+    t = rep->type == FilterType::kBandpass ? "Bandpass filter" : rep->type == FilterType::kDifferentiator
+                                                                     ? "Differentiator"
+                                                                     : "Hilbert transformer";
+  } else {
+    t = "FIR filter";
+  }
+  t += ", " + std::to_string(n) + " taps, case " + std::to_string(symmetry_case);
+  if (rep != nullptr) {
+    t += rep->bands.size() == 1 ? ", band " : ", bands ";
+    for (size_t b = 0; b < rep->bands.size(); ++b) {
+      if (b > 0) t += ", ";
+      t += g(rep->bands[b].lower, 4) + "-" + g(rep->bands[b].upper, 4);
+    }
+  }
+  return t;
+}
+
+void write_output_file(const std::string& path, const std::string& content, const char* what) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) throw InputError(path, std::string("cannot create: ") + std::strerror(errno));
+  const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+  const int err = errno;
+  if (std::fclose(f) != 0 || !written) {
+    throw InputError(path, std::string("cannot write the ") + what + ": " + std::strerror(written ? errno : err));
+  }
+}
+
+std::string csv_text(const std::vector<double>& points, const Filter& h, const DesignReport* rep) {
+  std::string s = "frequency,amplitude,db,weighted_error\n";
+  for (double f : points) {
+    const double a = amplitude(h.taps, h.antisymmetric, f);
+    const double db = decibels(a);
+    put(s, "%.17g,%.17g,", f, a);
+    if (db <= kDecibelFloor) {
+      s += "-inf,";
+    } else {
+      put(s, "%.17g,", db);
+    }
+    const int b = rep != nullptr ? band_of(*rep, f) : -1;
+    if (b >= 0) put(s, "%.17g", band_value(h, *rep, static_cast<size_t>(b), f, a).weighted);
+    s += '\n';
+  }
+  return s;
+}
+
+void check_finite(const Filter& h, const std::vector<double>& points, const std::string& name) {
+  for (double f : points) {
+    if (!std::isfinite(amplitude(h.taps, h.antisymmetric, f))) {
+      throw InputError(name, "response not finite: the amplitude overflows at f = " + g(f));
+    }
+  }
+}
+
+void check_finite(const Judgement& j, const std::string& name) {
+  bool ok = std::isfinite(j.alternation.max_error) && std::isfinite(j.between);
+  for (const BandFigures& b : j.bands) ok = ok && std::isfinite(b.weighted) && std::isfinite(b.error);
+  if (!ok) throw InputError(name, "response not finite: the weighted error overflows");
+}
+
 int run(const Options& o) {
+  refuse_overwriting(o.svg, o);
+  refuse_overwriting(o.csv, o);
+  if (!o.svg.empty() && same_file(o.svg, o.csv)) throw InputError(o.csv, "is also the picture: give two names");
+  if (!o.svg.empty() && o.svg == o.csv) throw InputError(o.csv, "is also the picture: give two names");
+
   const CoeffFile file = read_coeff_file(o.impulse);
   DesignReport rep;
   const bool have_report = !o.report.empty();
@@ -234,48 +404,18 @@ int run(const Options& o) {
                                     (sym.antisymmetric ? "antisymmetric" : "symmetric") + ", the report " +
                                     (rep.antisymmetric ? "antisymmetric" : "symmetric"));
   }
-  const std::vector<double>& taps = have_report ? rep.taps : file.taps;
-  const int n = static_cast<int>(taps.size());
+  const int n = static_cast<int>(file.taps.size());
   const int nfcns = basis_count(n, sym.antisymmetric);
+  const Filter file_filter{file.taps, file.half_units, sym.antisymmetric};
+  const Filter report_filter{rep.taps, rep.tap_half_units, sym.antisymmetric};
 
-  std::printf("firresp: %s%s%s\n\n", o.impulse.c_str(), have_report ? ", report " : "", o.report.c_str());
-  std::printf(" filter length        %d\n", n);
-  std::printf(" symmetry             %s, %d basis functions\n", case_name(sym.symmetry_case), nfcns);
+  // The design grid: its density from the report's parameter echo, else inferred.
+  BandPoints grid;
+  long long density = 0;
+  std::string density_note;
   if (have_report) {
-    std::printf(" filter type          %s\n", type_name(rep.type));
-    std::printf(" coefficients         file and report agree to the file's decimals; analysed with the report's "
-                "10 digits\n");
-    std::printf(" exchange             %s\n", passes_text(rep).c_str());
-  }
-  const double a0 = amplitude(taps, sym.antisymmetric, 0.0), ah = amplitude(taps, sym.antisymmetric, 0.5);
-  const int c = sym.symmetry_case;
-  if (c == 3 || c == 4) {
-    std::printf(" gain at f = 0        0  (held at zero by the antisymmetry)\n");
-  } else {
-    std::printf(" gain at f = 0        %.9f  (%s)\n", a0, db_text(a0).c_str());
-  }
-  if (c == 2 || c == 3) {
-    std::printf(" gain at f = 0.5      0  (held at zero by the %s)\n", c == 2 ? "symmetry" : "antisymmetry");
-  } else {
-    std::printf(" gain at f = 0.5      %.9f  (%s)\n", ah, db_text(ah).c_str());
-  }
-  std::printf(" evaluated at         %d points from 0 to 0.5\n", o.points);
-
-  PlotInput plot;
-  plot.title = o.impulse + ": length " + std::to_string(n) + ", " + case_name(sym.symmetry_case);
-  for (int k = 0; k < o.points; ++k) {
-    const double f = 0.5 * k / (o.points - 1);
-    plot.f.push_back(f);
-    plot.a.push_back(amplitude(taps, sym.antisymmetric, f));
-  }
-  std::vector<ErrorPoint> err;
-  if (have_report) {
-    std::vector<double> deltas(taps.size());
-    for (size_t j = 0; j < taps.size(); ++j) {
-      deltas[j] = rep.tap_digits[j] > 0 ? 0.5 * std::fabs(taps[j]) * std::pow(10.0, 1 - rep.tap_digits[j]) : 0.0;
-    }
-    int density = rep.grid_density;
-    std::string density_note = "from the report's \"Grid =\" line";
+    density = rep.grid_density;
+    density_note = "from the report's \"Grid =\" line";
     if (density == 0) {
       density = infer_grid_density(rep, sym.symmetry_case);
       density_note = "the smallest that holds the extremal frequencies";
@@ -284,31 +424,116 @@ int run(const Options& o) {
         density_note = "assumed: the report has no \"Grid =\" line and no grid holds its extremal frequencies";
       }
     }
-    const BandPoints grid = design_grid(rep, sym.symmetry_case, density);
+    grid = design_grid(rep, sym.symmetry_case, density);
+    if (grid.empty()) {
+      throw InputError(o.report, "Grid = " + std::to_string(density) + ": a grid of more than " +
+                                     std::to_string(kMaxGridPoints) + " points for these bands and " +
+                                     std::to_string(nfcns) + " basis functions, which firdesign could not have laid");
+    }
     if (rep.grid_density != 0 && !rep.extremal_frequencies.empty() && !grid_holds_extremals(rep, grid)) {
       density_note += "; NOTE: the extremal frequencies are not all on this grid";
     }
-    std::printf(" design grid          density %d (%s), %zu points\n", density, density_note.c_str(), grid.size());
-    const std::vector<ErrorPoint> on_grid = weighted_error(taps, deltas, sym.antisymmetric, rep, grid);
-    err = weighted_error(taps, deltas, sym.antisymmetric, rep, sample_points(rep, o.points));
-    print_bands(rep, band_results(on_grid, rep.bands.size()), band_results(err, rep.bands.size()), o.points);
-    print_forced_zero_notes(rep, sym.symmetry_case);
-    const Alternation al = check_alternation(on_grid, nfcns + 1);
-    print_alternation(al, on_grid.size(), nfcns, check_alternation(err, nfcns + 1));
-    plot.report = &rep;
-    plot.error = &err;
-    plot.dev = rep.bands[0].deviation * rep.bands[0].weight;
-  } else {
-    std::printf("\n no report: give --report FILE (firdesign's saved output) to check the bands and the alternation\n");
   }
 
+  std::vector<double> points = evaluation_points(o.points, have_report ? &rep : nullptr, grid);
+  check_finite(file_filter, points, o.impulse);
+  if (have_report) check_finite(report_filter, points, o.report);
+  Judgement jf, jr;
+  if (have_report) {
+    std::vector<double> report_points = points;
+    jr = judge(report_filter, rep, grid, nfcns, report_points);
+    jf = judge(file_filter, rep, grid, nfcns, points);
+    check_finite(jr, o.report);
+    check_finite(jf, o.impulse);
+  }
+
+  // Outputs other than standard output, before it: a failure there is reported alone.
+  const std::string title = kind_title(have_report ? &rep : nullptr, n, sym.symmetry_case);
+  if (!o.csv.empty()) write_output_file(o.csv, csv_text(points, file_filter, have_report ? &rep : nullptr), "table");
   if (!o.svg.empty()) {
-    const std::string svg = svg_plot(plot);
-    std::FILE* f = std::fopen(o.svg.c_str(), "wb");
-    if (f == nullptr) throw InputError(o.svg, std::string("cannot create: ") + std::strerror(errno));
-    const bool written = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-    if (std::fclose(f) != 0 || !written) throw InputError(o.svg, "cannot write the picture");
-    std::printf("\n picture              %s\n", o.svg.c_str());
+    PlotInput plot;
+    plot.title = title;
+    plot.subtitle = o.impulse + (have_report ? " with report " + o.report : std::string(""));
+    plot.taps = file.taps;
+    plot.report = have_report ? &rep : nullptr;
+    for (double f : points) {
+      plot.f.push_back(f);
+      plot.a.push_back(amplitude(file.taps, sym.antisymmetric, f));
+    }
+    if (have_report) {
+      plot.band_error.resize(rep.bands.size());
+      for (size_t b = 0; b < rep.bands.size(); ++b) {
+        for (size_t i = 0; i < plot.f.size(); ++i) {
+          const double f = plot.f[i];
+          if (f < rep.bands[b].lower || f > rep.bands[b].upper) continue;
+          plot.band_error[b].emplace_back(f, band_value(file_filter, rep, b, f, plot.a[i]).weighted);
+        }
+      }
+      for (const ReportBand& b : rep.bands) {
+        if (b.weight > 0.0 && std::isfinite(b.deviation)) plot.dev = b.weight * b.deviation;
+      }
+    }
+    write_output_file(o.svg, svg_plot(plot), "picture");
+  }
+
+  std::string out;
+  if (o.json) {
+    JsonInput in{o.impulse, have_report ? o.report : std::string(), n, sym.symmetry_case,
+                 have_report ? &rep : nullptr, &jf, &jr, density, grid.size(), o.points,
+                 amplitude(file.taps, sym.antisymmetric, 0.0), amplitude(file.taps, sym.antisymmetric, 0.5)};
+    out = json_report(in);
+  } else {
+    put(out, "firresp: %s%s%s\n\n", one_line(o.impulse).c_str(), have_report ? ", report " : "",
+        one_line(o.report).c_str());
+    put(out, " filter               %s\n", title.c_str());
+    put(out, " filter length        %d\n", n);
+    put(out, " symmetry             %s, %d basis functions\n", case_name(sym.symmetry_case), nfcns);
+    if (have_report) {
+      put(out, " filter type          %s\n", type_name(rep.type));
+      put(out, " coefficients         file and report agree (the file's value +-0.5e-6 and the report's +- half "
+               "its last digit overlap)\n");
+      put(out, " exchange             %s\n", passes_text(rep).c_str());
+    }
+    const double a0 = amplitude(file.taps, sym.antisymmetric, 0.0);
+    const double ah = amplitude(file.taps, sym.antisymmetric, 0.5);
+    const int c = sym.symmetry_case;
+    if (c == 3 || c == 4) {
+      put(out, " gain at f = 0        0  (held at zero by the antisymmetry)\n");
+    } else {
+      put(out, " gain at f = 0        %.9f  (%s)\n", a0, db_text(a0).c_str());
+    }
+    if (c == 2 || c == 3) {
+      put(out, " gain at f = 0.5      0  (held at zero by the %s)\n", c == 2 ? "symmetry" : "antisymmetry");
+    } else {
+      put(out, " gain at f = 0.5      %.9f  (%s)\n", ah, db_text(ah).c_str());
+    }
+    put(out, " evaluated at         %d points from 0 to 0.5%s\n", o.points,
+        have_report ? ", the band edges and the design grid, each peak refined" : "");
+    if (have_report) {
+      put(out, " design grid          density %lld (%s), %zu points\n", density, density_note.c_str(), grid.size());
+      print_forced_zero_notes(out, rep, sym.symmetry_case);
+      put(out, "\n the file's filter (%s, %s)\n", one_line(o.impulse).c_str(), file_digits(file).c_str());
+      print_bands(out, rep, jf, o.points);
+      print_judgement(out, jf, rep, nfcns);
+      put(out, "\n the report's filter (%s, as printed)\n", one_line(o.report).c_str());
+      print_bands(out, rep, jr, o.points);
+      print_judgement(out, jr, rep, nfcns);
+      put(out, "\n largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n"
+               " ratio: largest error / (weight x printed deviation), 1 when the band meets its deviation\n");
+      for (const std::string& line : rounding_costs(rep, jf, jr, file_digits(file))) {
+        put(out, " rounding: %s\n", line.c_str());
+      }
+      put(out, " verdict: %s\n", verdict_text(jf, rep).c_str());
+    } else {
+      put(out, "\n no report: give --report FILE (firdesign's saved output) to check the bands and the alternation\n");
+    }
+    if (!o.svg.empty()) put(out, "\n picture              %s\n", one_line(o.svg).c_str());
+    if (!o.csv.empty()) put(out, " table                %s\n", one_line(o.csv).c_str());
+  }
+  errno = 0;
+  const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+  if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
+    throw InputError("standard output", std::string("cannot write: ") + std::strerror(errno));
   }
   return 0;
 }
@@ -320,17 +545,16 @@ int main(int argc, char** argv) {
   try {
     if (!parse_options(argc, argv, o)) {
       std::fputs(kUsage, stdout);
-      return 0;
+      return std::fflush(stdout) == 0 ? 0 : 1;
     }
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "firresp: %s (firresp --help shows the usage)\n", e.message.c_str());
+    std::fprintf(stderr, "firresp: %s (firresp --help shows the usage)\n", one_line(e.message).c_str());
     return 2;
   }
   try {
     return run(o);
   } catch (const InputError& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "firresp: %s\n", e.what());
+    std::fprintf(stderr, "firresp: %s\n", one_line(e.what()).c_str());
     return 1;
   }
 }

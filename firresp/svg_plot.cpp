@@ -1,5 +1,7 @@
-// SVG by plain string output. Two panels share the frequency axis 0..0.5: the magnitude in dB,
-// and the weighted error of each band against +-dev. Coordinates are user units of the viewBox.
+// SVG by plain string output. Panels stacked one above the other, each with its title and legend
+// above its frame, tick labels and axis titles outside it, and everything it plots inside a group
+// clipped to the frame. Text widths are estimated (0.62 em a character, 0.68 em in bold, a little
+// above DejaVu Sans' average) so that the layout keeps texts apart without a font at hand.
 #include "firresp/svg_plot.h"
 
 #include <algorithm>
@@ -14,37 +16,22 @@ namespace firresp {
 namespace {
 
 constexpr double kWidth = 960.0;
-constexpr double kLeft = 90.0, kRight = 30.0;
-constexpr double kPanelHeight = 300.0;
-constexpr double kTop = 60.0;         // top of the first panel
-constexpr double kPanelGap = 90.0;    // from the bottom of one panel to the top of the next
-constexpr double kBottom = 70.0;      // below the last panel: tick labels and axis title
+constexpr double kLeft = 112.0, kRight = 28.0;
+constexpr double kPanelHeight = 240.0;
+constexpr double kAbovePanel = 52.0;   // panel title and legend
+constexpr double kBelowPanel = 62.0;   // tick labels and axis title
 constexpr int kMaxPolylinePoints = 4000;
+constexpr double kEm = 0.62, kBoldEm = 0.68;
 
 const char* const kBandFill = "#dbe7f6";
 const char* const kResponseColour = "#1f4e9c";
 const char* const kDesiredColour = "#c0392b";
+const char* const kLimitColour = "#e08e0b";
 
 std::string num(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
-}
-
-std::string escape(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      default:
-        // Control characters are not allowed in XML 1.0 text.
-        r += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? '?' : c;
-    }
-  }
-  return r;
 }
 
 std::string tick_label(double v, double step) {
@@ -65,173 +52,375 @@ double nice_step(double span, int count) {
   return 10.0 * p;
 }
 
+double text_width(const std::string& s, double size, bool bold = false) {
+  return static_cast<double>(s.size()) * size * (bold ? kBoldEm : kEm);
+}
+
+// Cuts a text to `width` pixels, marking the cut.
+std::string fit(const std::string& s, double width, double size, bool bold = false) {
+  if (text_width(s, size, bold) <= width) return s;
+  size_t n = static_cast<size_t>(width / (size * (bold ? kBoldEm : kEm)));
+  n = n > 3 ? n - 3 : 0;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;  // whole UTF-8 characters
+  return s.substr(0, n) + "...";
+}
+
 struct Panel {
+  std::string id;
   double top, y_lo, y_hi;
-  double x(double f) const { return kLeft + f / 0.5 * (kWidth - kLeft - kRight); }
+  double x_lo = 0.0, x_hi = 0.5;
+  double x(double f) const { return kLeft + (f - x_lo) / (x_hi - x_lo) * (kWidth - kLeft - kRight); }
   double y(double v) const {
-    const double c = std::min(std::max(v, y_lo), y_hi);
-    return top + (y_hi - c) / (y_hi - y_lo) * kPanelHeight;
+    // Far-off values are pulled in to just beyond the frame; the clip hides them.
+    const double span = y_hi - y_lo;
+    const double c = std::min(std::max(v, y_lo - span), y_hi + span);
+    return top + (y_hi - c) / span * kPanelHeight;
   }
   double right() const { return kWidth - kRight; }
   double bottom() const { return top + kPanelHeight; }
 };
 
-void frame(std::string& s, const Panel& p, const std::string& id, const std::string& y_title, double y_step,
-           const DesignReport* report) {
-  s += "<g id=\"" + id + "\">\n";
-  s += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(p.top) + "\" width=\"" + num(p.right() - kLeft) +
-       "\" height=\"" + num(kPanelHeight) + "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
-  if (report != nullptr) {
-    for (size_t b = 0; b < report->bands.size(); ++b) {
-      const double lo = std::min(report->bands[b].lower, report->bands[b].upper);
-      const double hi = std::max(report->bands[b].lower, report->bands[b].upper);
-      s += "<rect class=\"band\" x=\"" + num(p.x(lo)) + "\" y=\"" + num(p.top) + "\" width=\"" +
-           num(std::max(p.x(hi) - p.x(lo), 1.0)) + "\" height=\"" + num(kPanelHeight) + "\" fill=\"" + kBandFill +
-           "\"/>\n";
-      s += "<text x=\"" + num(0.5 * (p.x(lo) + p.x(hi))) + "\" y=\"" + num(p.top + 14) +
-           "\" font-size=\"11\" text-anchor=\"middle\" fill=\"#4a6a99\">band " + std::to_string(b + 1) +
-           "</text>\n";
-    }
-  }
-  // Grid lines and ticks.
-  for (int k = 0; k <= 10; ++k) {
-    const double f = 0.05 * k;
-    const double x = p.x(f);
-    s += "<line x1=\"" + num(x) + "\" y1=\"" + num(p.top) + "\" x2=\"" + num(x) + "\" y2=\"" + num(p.bottom()) +
-         "\" stroke=\"#e3e3e3\" stroke-width=\"1\"/>\n";
-    s += "<line x1=\"" + num(x) + "\" y1=\"" + num(p.bottom()) + "\" x2=\"" + num(x) + "\" y2=\"" +
-         num(p.bottom() + 6) + "\" stroke=\"#000000\"/>\n";
-    s += "<text x=\"" + num(x) + "\" y=\"" + num(p.bottom() + 21) + "\" font-size=\"13\" text-anchor=\"middle\">" +
-         tick_label(f, 0.05) + "</text>\n";
-  }
-  const double first = std::ceil(p.y_lo / y_step - 1e-9) * y_step;
-  for (double v = first; v <= p.y_hi + y_step * 1e-9; v += y_step) {
-    const double y = p.y(v);
-    s += "<line x1=\"" + num(kLeft) + "\" y1=\"" + num(y) + "\" x2=\"" + num(p.right()) + "\" y2=\"" + num(y) +
-         "\" stroke=\"#e3e3e3\" stroke-width=\"1\"/>\n";
-    s += "<line x1=\"" + num(kLeft - 6) + "\" y1=\"" + num(y) + "\" x2=\"" + num(kLeft) + "\" y2=\"" + num(y) +
-         "\" stroke=\"#000000\"/>\n";
-    s += "<text x=\"" + num(kLeft - 10) + "\" y=\"" + num(y + 4.5) + "\" font-size=\"13\" text-anchor=\"end\">" +
-         tick_label(v, y_step) + "</text>\n";
-  }
-  s += "<text x=\"" + num(0.5 * (kLeft + p.right())) + "\" y=\"" + num(p.bottom() + 44) +
-       "\" font-size=\"14\" text-anchor=\"middle\">frequency (cycles per sample)</text>\n";
-  s += "<text x=\"22\" y=\"" + num(p.top + 0.5 * kPanelHeight) +
-       "\" font-size=\"14\" text-anchor=\"middle\" transform=\"rotate(-90 22 " + num(p.top + 0.5 * kPanelHeight) +
-       ")\">" + escape(y_title) + "</text>\n";
+struct LegendEntry {
+  std::string label, colour, dash;
+  bool fill = false;
+};
+
+void text(std::string& s, double x, double y, double size, const std::string& anchor, const std::string& t,
+          const std::string& extra = "") {
+  s += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" font-size=\"" + num(size) + "\" text-anchor=\"" + anchor +
+       "\"" + extra + ">" + xml_text(t) + "</text>\n";
 }
 
-void close_frame(std::string& s, const Panel& p) {
-  s += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(p.top) + "\" width=\"" + num(p.right() - kLeft) +
-       "\" height=\"" + num(kPanelHeight) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+// Opens the panel: title, legend, axes, grid lines, and the clipped group for its content.
+void open_panel(std::string& s, const Panel& p, const std::string& title, const std::vector<LegendEntry>& legend,
+                const std::string& x_title, const std::string& y_title, double y_step, double x_step,
+                const DesignReport* report) {
+  s += "<g id=\"" + p.id + "\" class=\"panel\" data-frame=\"" + num(kLeft) + " " + num(p.top) + " " +
+       num(p.right() - kLeft) + " " + num(kPanelHeight) + "\">\n";
+  s += "<clipPath id=\"clip-" + p.id + "\"><rect x=\"" + num(kLeft) + "\" y=\"" + num(p.top) + "\" width=\"" +
+       num(p.right() - kLeft) + "\" height=\"" + num(kPanelHeight) + "\"/></clipPath>\n";
+  text(s, kLeft, p.top - 30, 13, "start", fit(title, kWidth - kLeft - kRight, 13, true), " font-weight=\"bold\"");
+  double x = kLeft;
+  for (const LegendEntry& e : legend) {
+    const double w = 28 + text_width(e.label, 12) + 22;
+    if (x + w > kWidth - kRight) break;
+    if (e.fill) {
+      s += "<rect x=\"" + num(x) + "\" y=\"" + num(p.top - 19) + "\" width=\"22\" height=\"10\" fill=\"" + e.colour +
+           "\"/>\n";
+    } else {
+      s += "<line x1=\"" + num(x) + "\" y1=\"" + num(p.top - 14) + "\" x2=\"" + num(x + 22) + "\" y2=\"" +
+           num(p.top - 14) + "\" stroke=\"" + e.colour + "\" stroke-width=\"2\"" +
+           (e.dash.empty() ? "" : " stroke-dasharray=\"" + e.dash + "\"") + "/>\n";
+    }
+    text(s, x + 28, p.top - 10, 12, "start", e.label, " class=\"legend\"");
+    x += w;
+  }
+  s += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(p.top) + "\" width=\"" + num(p.right() - kLeft) + "\" height=\"" +
+       num(kPanelHeight) + "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
+  s += "<g class=\"content\" clip-path=\"url(#clip-" + p.id + ")\">\n";
+  if (report != nullptr && p.x_hi == 0.5) {
+    for (const ReportBand& b : report->bands) {
+      s += "<rect class=\"band\" x=\"" + num(p.x(b.lower)) + "\" y=\"" + num(p.top) + "\" width=\"" +
+           num(std::max(p.x(b.upper) - p.x(b.lower), 1.0)) + "\" height=\"" + num(kPanelHeight) + "\" fill=\"" +
+           kBandFill + "\"/>\n";
+    }
+  }
+  for (double v = std::ceil(p.x_lo / x_step - 1e-9) * x_step; v <= p.x_hi + x_step * 1e-9; v += x_step) {
+    s += "<line x1=\"" + num(p.x(v)) + "\" y1=\"" + num(p.top) + "\" x2=\"" + num(p.x(v)) + "\" y2=\"" +
+         num(p.bottom()) + "\" stroke=\"#e3e3e3\" stroke-width=\"1\"/>\n";
+  }
+  for (double v = std::ceil(p.y_lo / y_step - 1e-9) * y_step; v <= p.y_hi + y_step * 1e-9; v += y_step) {
+    s += "<line x1=\"" + num(kLeft) + "\" y1=\"" + num(p.y(v)) + "\" x2=\"" + num(p.right()) + "\" y2=\"" +
+         num(p.y(v)) + "\" stroke=\"#e3e3e3\" stroke-width=\"1\"/>\n";
+  }
+  s += "</g>\n";
+  // Ticks and their labels, outside the frame.
+  for (double v = std::ceil(p.x_lo / x_step - 1e-9) * x_step; v <= p.x_hi + x_step * 1e-9; v += x_step) {
+    s += "<line x1=\"" + num(p.x(v)) + "\" y1=\"" + num(p.bottom()) + "\" x2=\"" + num(p.x(v)) + "\" y2=\"" +
+         num(p.bottom() + 5) + "\" stroke=\"#000000\"/>\n";
+    text(s, p.x(v), p.bottom() + 19, 12, "middle", tick_label(v, x_step));
+  }
+  for (double v = std::ceil(p.y_lo / y_step - 1e-9) * y_step; v <= p.y_hi + y_step * 1e-9; v += y_step) {
+    s += "<line x1=\"" + num(kLeft - 5) + "\" y1=\"" + num(p.y(v)) + "\" x2=\"" + num(kLeft) + "\" y2=\"" +
+         num(p.y(v)) + "\" stroke=\"#000000\"/>\n";
+    text(s, kLeft - 8, p.y(v) + 4, 12, "end", tick_label(v, y_step));
+  }
+  text(s, 0.5 * (kLeft + p.right()), p.bottom() + 40, 13, "middle", x_title);
+  const double my = p.top + 0.5 * kPanelHeight;
+  text(s, 16, my, 13, "middle", fit(y_title, kPanelHeight, 13), " transform=\"rotate(-90 16 " + num(my) + ")\"");
+  s += "<g class=\"content\" clip-path=\"url(#clip-" + p.id + ")\">\n";
+}
+
+void close_panel(std::string& s, const Panel& p) {
+  s += "</g>\n";
+  s += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(p.top) + "\" width=\"" + num(p.right() - kLeft) + "\" height=\"" +
+       num(kPanelHeight) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
   s += "</g>\n";
 }
 
 void polyline(std::string& s, const std::vector<std::pair<double, double>>& pts, const Panel& p,
               const std::string& colour, double width, const std::string& extra = "") {
   if (pts.empty()) return;
-  s += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + num(width) + "\"" + extra +
-       " points=\"";
+  s += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + num(width) + "\"" + extra + " points=\"";
   const size_t stride = pts.size() > static_cast<size_t>(kMaxPolylinePoints) ? pts.size() / kMaxPolylinePoints + 1 : 1;
-  for (size_t i = 0; i < pts.size(); i += stride) {
-    s += num(p.x(pts[i].first)) + "," + num(p.y(pts[i].second)) + " ";
-  }
+  for (size_t i = 0; i < pts.size(); i += stride) s += num(p.x(pts[i].first)) + "," + num(p.y(pts[i].second)) + " ";
   s += num(p.x(pts.back().first)) + "," + num(p.y(pts.back().second)) + "\"/>\n";
 }
 
 void hline(std::string& s, const Panel& p, double f0, double f1, double v, const std::string& colour,
-           const std::string& dash, const std::string& label) {
-  s += "<line x1=\"" + num(p.x(f0)) + "\" y1=\"" + num(p.y(v)) + "\" x2=\"" + num(p.x(f1)) + "\" y2=\"" +
-       num(p.y(v)) + "\" stroke=\"" + colour + "\" stroke-width=\"2\"" +
+           const std::string& dash, const std::string& cls) {
+  s += "<line class=\"" + cls + "\" x1=\"" + num(p.x(f0)) + "\" y1=\"" + num(p.y(v)) + "\" x2=\"" + num(p.x(f1)) +
+       "\" y2=\"" + num(p.y(v)) + "\" stroke=\"" + colour + "\" stroke-width=\"2\"" +
        (dash.empty() ? "" : " stroke-dasharray=\"" + dash + "\"") + "/>\n";
-  if (!label.empty()) {
-    s += "<text x=\"" + num(p.x(f1) - 3) + "\" y=\"" + num(p.y(v) - 5) + "\" font-size=\"11\" text-anchor=\"end\" fill=\"" +
-         colour + "\">" + escape(label) + "</text>\n";
-  }
 }
 
-void magnitude_panel(std::string& s, const PlotInput& in, double top) {
-  std::vector<double> db(in.a.size());
-  for (size_t i = 0; i < in.a.size(); ++i) db[i] = decibels(in.a[i]);
-  const double hi_data = *std::max_element(db.begin(), db.end());
-  const double lo_data = *std::min_element(db.begin(), db.end());
-  const double y_hi = std::ceil((hi_data + 3.0) / 10.0) * 10.0;
-  double y_lo = std::max(std::floor(lo_data / 10.0) * 10.0, y_hi - 120.0);
-  if (y_hi - y_lo < 20.0) y_lo = y_hi - 20.0;
-  const Panel p{top, y_lo, y_hi};
-  frame(s, p, "magnitude-panel", "magnitude (dB)", nice_step(y_hi - y_lo, 8), in.report);
+bool is_stopband(const DesignReport& r, const ReportBand& b) {
+  return r.type != FilterType::kDifferentiator && b.value == 0.0 && b.weight != 0.0;
+}
+bool is_passband(const DesignReport& r, const ReportBand& b) {
+  return r.type != FilterType::kDifferentiator && b.value != 0.0 && b.weight != 0.0;
+}
 
-  if (in.report != nullptr) {
-    const DesignReport& r = *in.report;
-    for (const ReportBand& b : r.bands) {
-      const double lo = std::min(b.lower, b.upper), hi = std::max(b.lower, b.upper);
-      if (r.type == FilterType::kDifferentiator) {
-        std::vector<std::pair<double, double>> d;
-        for (int k = 0; k <= 100; ++k) {
-          const double f = lo + (hi - lo) * k / 100.0;
-          d.emplace_back(f, decibels(b.value * f));
+// The magnitude in dB, down to below the deepest stopband level; a differentiator's amplitude
+// in linear units with the desired slope.
+void magnitude_panel(std::string& s, const PlotInput& in, double top) {
+  const DesignReport* r = in.report;
+  const bool linear = r != nullptr && r->type == FilterType::kDifferentiator;
+  std::vector<std::pair<double, double>> pts;
+  double hi = -1e300, lo = 1e300;
+  for (size_t i = 0; i < in.f.size(); ++i) {
+    const double v = linear ? in.a[i] : decibels(in.a[i]);
+    pts.emplace_back(in.f[i], v);
+    hi = std::max(hi, v);
+    lo = std::min(lo, v);
+  }
+  Panel p{"magnitude-panel", top, 0.0, 1.0};
+  std::vector<LegendEntry> legend;
+  if (r != nullptr) legend.push_back({"bands", kBandFill, "", true});
+  legend.push_back({linear ? "amplitude A(f)" : "magnitude |A(f)|", kResponseColour, ""});
+  if (linear) {
+    for (const ReportBand& b : r->bands) hi = std::max(hi, b.value * b.upper), lo = std::min(lo, b.value * b.lower);
+    const double m = std::max(hi - lo, 1e-12);
+    p.y_hi = hi + 0.08 * m;
+    p.y_lo = lo - 0.08 * m;
+    legend.push_back({"desired slope x f", kDesiredColour, "8 4"});
+  } else {
+    p.y_hi = std::ceil((hi + 5.0) / 10.0) * 10.0;
+    // The floor: 20 dB below the deepest stopband deviation (or the deepest stopband response),
+    // at most 300 dB below the top; without bands, the response's own minimum within 200 dB.
+    double deepest = 1e300;
+    if (r != nullptr) {
+      for (const ReportBand& b : r->bands) {
+        if (!is_stopband(*r, b)) continue;
+        if (std::isfinite(b.deviation) && b.deviation > 0.0) deepest = std::min(deepest, decibels(b.deviation));
+        for (const auto& q : pts) {
+          if (q.first >= b.lower && q.first <= b.upper) deepest = std::min(deepest, q.second);
         }
-        polyline(s, d, p, kDesiredColour, 2.0, " class=\"desired\" stroke-dasharray=\"8 4\"");
+      }
+    }
+    if (deepest > 1e299) deepest = std::max(lo, p.y_hi - 200.0);
+    p.y_lo = std::floor((deepest - 10.0) / 10.0) * 10.0;
+    p.y_lo = std::max(p.y_lo, p.y_hi - 300.0);
+    if (p.y_hi - p.y_lo < 20.0) p.y_lo = p.y_hi - 20.0;
+    if (r != nullptr) {
+      legend.push_back({"desired gain", kDesiredColour, ""});
+      legend.push_back({"stopband deviation", kLimitColour, "6 4"});
+    }
+  }
+  open_panel(s, p, linear ? "Amplitude A(f), linear" : "Magnitude |A(f)| in dB", legend,
+             "frequency (cycles per sample)", linear ? "amplitude" : "magnitude (dB)",
+             nice_step(p.y_hi - p.y_lo, 8), 0.05, r);
+  if (r != nullptr) {
+    for (const ReportBand& b : r->bands) {
+      if (b.weight == 0.0) continue;
+      if (linear) {
+        polyline(s, {{b.lower, b.value * b.lower}, {b.upper, b.value * b.upper}}, p, kDesiredColour, 2.0,
+                 " class=\"desired\" stroke-dasharray=\"8 4\"");
       } else if (b.value != 0.0) {
-        hline(s, p, lo, hi, decibels(b.value), kDesiredColour, "", "desired " + tick_label(b.value, 1e-9));
-      } else {
-        hline(s, p, lo, hi, decibels(b.deviation), kDesiredColour, "6 4",
-              "deviation " + tick_label(decibels(b.deviation), 1e-3) + " dB");
+        hline(s, p, b.lower, b.upper, decibels(b.value), kDesiredColour, "", "desired");
+      } else if (std::isfinite(b.deviation) && b.deviation > 0.0) {
+        hline(s, p, b.lower, b.upper, decibels(b.deviation), kLimitColour, "6 4", "deviation");
       }
     }
   }
-  std::vector<std::pair<double, double>> pts;
-  for (size_t i = 0; i < in.f.size(); ++i) pts.emplace_back(in.f[i], db[i]);
   polyline(s, pts, p, kResponseColour, 1.6, " class=\"response\"");
-  close_frame(s, p);
+  close_panel(s, p);
+}
+
+// The passbands in linear amplitude against desired +- deviation, where ripple shows.
+bool has_passband(const PlotInput& in) {
+  if (in.report == nullptr) return false;
+  for (const ReportBand& b : in.report->bands) {
+    if (is_passband(*in.report, b)) return true;
+  }
+  return false;
+}
+
+void passband_panel(std::string& s, const PlotInput& in, double top) {
+  const DesignReport& r = *in.report;
+  double hi = -1e300, lo = 1e300;
+  for (const ReportBand& b : r.bands) {
+    if (!is_passband(r, b)) continue;
+    const double d = std::isfinite(b.deviation) ? std::fabs(b.deviation) : 0.0;
+    hi = std::max(hi, b.value + d);
+    lo = std::min(lo, b.value - d);
+    for (size_t i = 0; i < in.f.size(); ++i) {
+      if (in.f[i] >= b.lower && in.f[i] <= b.upper) hi = std::max(hi, in.a[i]), lo = std::min(lo, in.a[i]);
+    }
+  }
+  const double m = std::max(hi - lo, 1e-9 * std::max(1.0, std::fabs(hi)));
+  Panel p{"passband-panel", top, lo - 0.15 * m, hi + 0.15 * m};
+  open_panel(s, p, "Passbands: amplitude A(f), linear", {{"amplitude A(f)", kResponseColour, ""},
+                                                          {"desired gain", kDesiredColour, ""},
+                                                          {"desired +- deviation", kLimitColour, "6 4"}},
+             "frequency (cycles per sample)", "amplitude", nice_step(p.y_hi - p.y_lo, 6), 0.05, in.report);
+  for (const ReportBand& b : r.bands) {
+    if (!is_passband(r, b)) continue;
+    hline(s, p, b.lower, b.upper, b.value, kDesiredColour, "", "desired");
+    if (std::isfinite(b.deviation)) {
+      hline(s, p, b.lower, b.upper, b.value + b.deviation, kLimitColour, "6 4", "deviation");
+      hline(s, p, b.lower, b.upper, b.value - b.deviation, kLimitColour, "6 4", "deviation");
+    }
+    std::vector<std::pair<double, double>> pts;
+    for (size_t i = 0; i < in.f.size(); ++i) {
+      if (in.f[i] >= b.lower && in.f[i] <= b.upper) pts.emplace_back(in.f[i], in.a[i]);
+    }
+    polyline(s, pts, p, kResponseColour, 1.6, " class=\"passband\"");
+  }
+  close_panel(s, p);
 }
 
 void error_panel(std::string& s, const PlotInput& in, double top) {
-  const auto& e = *in.error;
   double m = in.dev;
-  for (const ErrorPoint& q : e) m = std::max(m, std::fabs(q.error));
-  if (!(m > 0.0) || !std::isfinite(m)) m = 1.0;
-  const double step = nice_step(2.5 * m, 8);
-  const double lim = std::ceil(1.2 * m / step) * step;
-  const Panel p{top, -lim, lim};
-  frame(s, p, "error-panel", "weighted error", step, in.report);
-  hline(s, p, 0.0, 0.5, in.dev, kDesiredColour, "6 4", "+dev");
-  hline(s, p, 0.0, 0.5, -in.dev, kDesiredColour, "6 4", "-dev");
-  for (size_t b = 0; b < in.report->bands.size(); ++b) {
-    std::vector<std::pair<double, double>> pts;
-    for (const ErrorPoint& q : e) {
-      if (q.band == static_cast<int>(b)) pts.emplace_back(q.f, q.error);
-    }
-    polyline(s, pts, p, kResponseColour, 1.6, " class=\"band-error\"");
+  for (const auto& band : in.band_error) {
+    for (const auto& q : band) m = std::max(m, std::fabs(q.second));
   }
-  close_frame(s, p);
+  if (!(m > 0.0) || !std::isfinite(m)) m = 1.0;
+  const double step = nice_step(2.4 * m, 6);
+  const double lim = std::ceil(1.15 * m / step) * step;
+  Panel p{"error-panel", top, -lim, lim};
+  std::vector<LegendEntry> legend{{"weighted error W(f) (A(f) - D(f))", kResponseColour, ""}};
+  if (in.dev > 0.0) legend.push_back({"+-dev = " + tick_label(in.dev, 1e-15), kLimitColour, "6 4"});
+  open_panel(s, p, "Weighted error in each band", legend, "frequency (cycles per sample)", "weighted error", step,
+             0.05, in.report);
+  if (in.dev > 0.0) {
+    hline(s, p, 0.0, 0.5, in.dev, kLimitColour, "6 4", "deviation");
+    hline(s, p, 0.0, 0.5, -in.dev, kLimitColour, "6 4", "deviation");
+  }
+  for (const auto& band : in.band_error) polyline(s, band, p, kResponseColour, 1.6, " class=\"band-error\"");
+  close_panel(s, p);
+}
+
+void impulse_panel(std::string& s, const PlotInput& in, double top) {
+  double m = 0.0;
+  for (double h : in.taps) m = std::max(m, std::fabs(h));
+  if (!(m > 0.0)) m = 1.0;
+  const double step = nice_step(2.4 * m, 6);
+  const double lim = std::ceil(1.1 * m / step) * step;
+  const double n = static_cast<double>(in.taps.size());
+  Panel p{"impulse-panel", top, -lim, lim, -1.0, n};
+  open_panel(s, p, "Impulse response h[n]", {{"h[n]", kResponseColour, ""}}, "n (sample)", "h[n]", step,
+             nice_step(n + 1.0, 10), nullptr);
+  s += "<line x1=\"" + num(kLeft) + "\" y1=\"" + num(p.y(0)) + "\" x2=\"" + num(p.right()) + "\" y2=\"" + num(p.y(0)) +
+       "\" stroke=\"#777777\"/>\n";
+  const double r = std::max(1.0, std::min(3.5, 0.3 * (p.x(1) - p.x(0))));
+  for (size_t k = 0; k < in.taps.size(); ++k) {
+    const double x = p.x(static_cast<double>(k));
+    s += "<line class=\"stem\" x1=\"" + num(x) + "\" y1=\"" + num(p.y(0)) + "\" x2=\"" + num(x) + "\" y2=\"" +
+         num(p.y(in.taps[k])) + "\" stroke=\"" + kResponseColour + "\" stroke-width=\"1.2\"/>\n";
+    s += "<circle cx=\"" + num(x) + "\" cy=\"" + num(p.y(in.taps[k])) + "\" r=\"" + num(r) + "\" fill=\"" +
+         kResponseColour + "\"/>\n";
+  }
+  close_panel(s, p);
+}
+
+// The title in lines of at most `width` pixels, broken after commas.
+std::vector<std::string> wrap(const std::string& t, double width, double size) {
+  std::vector<std::string> lines;
+  std::string cur;
+  size_t i = 0;
+  while (i < t.size()) {
+    size_t j = t.find(", ", i);
+    j = j == std::string::npos ? t.size() : j + 2;
+    const std::string piece = t.substr(i, j - i);
+    if (!cur.empty() && text_width(cur + piece, size, true) > width) {
+      lines.push_back(cur);
+      cur.clear();
+    }
+    cur += piece;
+    i = j;
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  for (std::string& l : lines) l = fit(l, width, size, true);
+  return lines;
 }
 
 }  // namespace
 
+std::string xml_text(const std::string& s) {
+  std::string r;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    // A well-formed UTF-8 sequence of a character XML admits (no surrogates, no U+FFFE/FFFF).
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    unsigned long cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+    bool ok = len > 0 && i + len <= s.size();
+    for (size_t k = 1; ok && k < len; ++k) {
+      const unsigned char d = static_cast<unsigned char>(s[i + k]);
+      ok = (d >> 6) == 0x2;
+      cp = (cp << 6) | (d & 0x3Fu);
+    }
+    if (ok) {
+      const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= least[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF &&
+           !(cp < 0x20 && cp != '\t') && cp != 0x7F;
+    }
+    if (!ok) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      r += buf;
+      ++i;
+      continue;
+    }
+    switch (c) {
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      case '"': r += "&quot;"; break;
+      case '\'': r += "&apos;"; break;
+      default: r.append(s, i, len);
+    }
+    i += len;
+  }
+  return r;
+}
+
 std::string svg_plot(const PlotInput& in) {
-  const bool two = in.report != nullptr && in.error != nullptr;
-  const double height = kTop + kPanelHeight + (two ? kPanelGap + kPanelHeight : 0.0) + kBottom;
+  const std::vector<std::string> title = wrap(in.title, kWidth - 2 * 24.0, 17);
+  const double head = 16.0 + 22.0 * static_cast<double>(title.size()) + 22.0;
+  const bool error = in.report != nullptr && !in.band_error.empty();
+  const bool pass = has_passband(in);
+  const int panels = 2 + (error ? 1 : 0) + (pass ? 1 : 0);
+  const double block = kAbovePanel + kPanelHeight + kBelowPanel;
+  const double height = head + panels * block + 8.0;
   std::string s;
   s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + num(kWidth) + "\" height=\"" +
        num(height) + "\" viewBox=\"0 0 " + num(kWidth) + " " + num(height) +
        "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n";
-  s += "<title>" + escape(in.title) + "</title>\n";
+  s += "<title>" + xml_text(in.title + " (" + in.subtitle + ")") + "</title>\n";
   s += "<rect x=\"0\" y=\"0\" width=\"" + num(kWidth) + "\" height=\"" + num(height) + "\" fill=\"#ffffff\"/>\n";
-  s += "<text x=\"" + num(kLeft) + "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">" + escape(in.title) +
-       "</text>\n";
-  s += "<text x=\"" + num(kLeft) + "\" y=\"" + num(kTop - 10) + "\" font-size=\"13\">Magnitude |A(f)| in dB" +
-       std::string(in.report ? "; shaded: the bands; red: desired value (dashed: deviation of a stopband)" : "") +
-       "</text>\n";
-  magnitude_panel(s, in, kTop);
-  if (two) {
-    const double top2 = kTop + kPanelHeight + kPanelGap;
-    s += "<text x=\"" + num(kLeft) + "\" y=\"" + num(top2 - 10) +
-         "\" font-size=\"13\">Weighted error W(f) (A(f) - D(f)) in each band; dashed: +-dev = " +
-         tick_label(in.dev, 1e-12) + "</text>\n";
-    error_panel(s, in, top2);
+  double y = 16.0;
+  for (const std::string& line : title) {
+    y += 22.0;
+    text(s, 24, y, 17, "start", line, " font-weight=\"bold\" class=\"title\"");
   }
+  text(s, 24, y + 20, 12, "start", fit(in.subtitle, kWidth - 48, 12), " fill=\"#555555\" class=\"subtitle\"");
+  double top = head + kAbovePanel;
+  magnitude_panel(s, in, top);
+  if (pass) passband_panel(s, in, top += block);
+  if (error) error_panel(s, in, top += block);
+  impulse_panel(s, in, top += block);
   s += "</svg>\n";
   return s;
 }

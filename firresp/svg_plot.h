@@ -1,24 +1,32 @@
-// The response as a self-contained SVG picture: the magnitude in dB with the bands shaded and
-// the desired values drawn and, when a band table is known, a second panel with the weighted
-// error of each band against +-dev.
+// The response as a self-contained SVG picture, in panels that share the frequency axis 0..0.5:
+// the magnitude in dB (a differentiator: the amplitude, linear), with the bands shaded and the
+// desired values; with a band table, the passbands in linear amplitude against desired +-
+// deviation, and the weighted error of each band against +-dev; last the impulse response as
+// stems. Every curve is clipped to its panel; a legend names the curves.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "firresp/band_check.h"
 #include "firresp/design_report.h"
 
 namespace firresp {
 
 struct PlotInput {
-  std::string title;
-  std::vector<double> f, a;                // the response on the N points from 0 to 0.5
-  const DesignReport* report = nullptr;    // bands, or nullptr
-  const std::vector<ErrorPoint>* error = nullptr;
-  double dev = 0.0;                        // the weighted deviation the report printed
+  std::string title;                        // what the filter is: kind, length, bands
+  std::string subtitle;                     // where it came from (file names, any bytes)
+  std::vector<double> f, a;                 // the amplitude on the evaluation points, 0 to 0.5
+  std::vector<double> taps;                 // the impulse response
+  const DesignReport* report = nullptr;     // bands, or nullptr
+  std::vector<std::vector<std::pair<double, double>>> band_error;  // per band: f, weighted error
+  double dev = 0.0;                         // the weighted deviation the report printed
 };
 
 std::string svg_plot(const PlotInput& in);
+
+// Text for an XML attribute or element: markup characters as entities, control characters and
+// bytes that are not UTF-8 written as \xNN, so the picture is always well-formed.
+std::string xml_text(const std::string& s);
 
 }  // namespace firresp

@@ -25,15 +25,26 @@ struct Figures {
   std::vector<BandRow> bands;
   int reaching = -1, required = -1;
   double ratio = NAN;
+  std::string judgement;  // of the section's filter
   std::string verdict, exchange;
 };
 
-Figures parse_output(const std::string& out) {
+enum class Section { kFile, kReport };
+
+// The figures of one filter's section (" the file's filter", " the report's filter"), the
+// exchange line and the closing verdict, which speaks of the file's filter.
+Figures parse_output(const std::string& out, Section which) {
   Figures f;
   std::istringstream in(out);
   std::string line;
   bool in_table = false;
+  int section = -1;  // 0 file, 1 report
   while (std::getline(in, line)) {
+    if (line.rfind(" the file's filter", 0) == 0) section = 0;
+    if (line.rfind(" the report's filter", 0) == 0) section = 1;
+    if (line.rfind(" verdict: ", 0) == 0) f.verdict = line.substr(10);
+    if (line.rfind(" exchange ", 0) == 0) f.exchange = line;
+    if (section != static_cast<int>(which)) continue;
     if (line.rfind(" band  lower edge", 0) == 0) {
       in_table = true;
       continue;
@@ -50,8 +61,7 @@ Figures parse_output(const std::string& out) {
     }
     std::sscanf(line.c_str(), "   alternating points reaching it %d of the %d", &f.reaching, &f.required);
     std::sscanf(line.c_str(), "   largest / best alternating %lf", &f.ratio);
-    if (line.rfind(" verdict: ", 0) == 0) f.verdict = line.substr(10);
-    if (line.rfind(" exchange ", 0) == 0) f.exchange = line;
+    if (line.rfind("   judgement ", 0) == 0) f.judgement = line.substr(line.find_first_not_of(' ', 13));
   }
   return f;
 }
@@ -60,6 +70,7 @@ struct Example {
   int number;
   int required;  // nfcns + 1 for the length and symmetry of the example
   size_t bands;
+  const char* file_verdict;  // how the verdict on the file's filter starts
 };
 
 class ExampleDesign : public ::testing::TestWithParam<Example> {};
@@ -78,11 +89,12 @@ TEST_P(ExampleDesign, IsEquirippleAndMeetsThePrintedDeviations) {
   });
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  const Figures f = parse_output(r.out);
+  const Figures f = parse_output(r.out, Section::kReport);
   EXPECT_EQ(f.required, ex.required) << r.out;
   EXPECT_GE(f.reaching, ex.required) << r.out;
   EXPECT_NEAR(f.ratio, 1.0, 1e-6) << r.out;
-  EXPECT_EQ(f.verdict.rfind("equiripple", 0), 0u) << f.verdict;
+  EXPECT_EQ(f.judgement.rfind("equiripple, optimal", 0), 0u) << f.judgement;
+  EXPECT_EQ(f.verdict.rfind(ex.file_verdict, 0), 0u) << f.verdict;
   EXPECT_NE(f.exchange.find("converged"), std::string::npos) << f.exchange;
   ASSERT_EQ(f.bands.size(), ex.bands) << r.out;
   for (const BandRow& b : f.bands) {
@@ -92,8 +104,13 @@ TEST_P(ExampleDesign, IsEquirippleAndMeetsThePrintedDeviations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleDesign,
-                         ::testing::Values(Example{1, 13, 2}, Example{2, 17, 3}, Example{3, 17, 1},
-                                           Example{4, 11, 1}),
+                         // The differentiator's file is six decimals of values near 1e-3, under a
+                         // weight of 1/f: its own largest error is 3.5 % above the best
+                         // alternating level, within what that rounding explains.
+                         ::testing::Values(Example{1, 13, 2, "equiripple, optimal"},
+                                           Example{2, 17, 3, "equiripple, optimal"},
+                                           Example{3, 17, 1, "undecided: coefficients too coarse"},
+                                           Example{4, 11, 1, "equiripple, optimal"}),
                          [](const auto& p) { return "example" + std::to_string(p.param.number); });
 
 // The first example with one coefficient pair moved by 0.003, in the report (ten digits) and in
@@ -121,7 +138,7 @@ TEST(NotOptimal, PerturbedDesignIsShownNotEquiripple) {
     firtest::write_file(d + "/bad.rmz", rmz);
   });
   ASSERT_EQ(r.status, 0) << r.err;
-  const Figures f = parse_output(r.out);
+  const Figures f = parse_output(r.out, Section::kFile);
   EXPECT_EQ(f.required, 13);
   EXPECT_LT(f.reaching, 13) << r.out;
   EXPECT_GT(f.ratio, 1.05) << r.out;
@@ -146,14 +163,15 @@ TEST(NotOptimal, FailureMessageOfTheReportIsShown) {
     copy_data(d, "example4.rmz");
   });
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(parse_output(r.out).exchange.find("FAILURE TO CONVERGE reported after 4 passes"), std::string::npos)
+  EXPECT_NE(parse_output(r.out, Section::kFile).exchange.find("FAILURE TO CONVERGE reported after 4 passes"), std::string::npos)
       << r.out;
 }
 
 TEST(Usage, HelpAndDefaultFile) {
   const Outcome help = run_firresp({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: firresp [--report FILE] [--svg FILE] [--points N] [IMPULSE_FILE]\n", 0), 0u)
+  EXPECT_EQ(help.out.rfind("Usage: firresp [--report FILE] [--svg FILE] [--csv FILE] [--json] [--points N] "
+                           "[IMPULSE_FILE]\n", 0), 0u)
       << help.out;
 
   const Outcome plain = run_firresp({}, [](const std::string& d) {

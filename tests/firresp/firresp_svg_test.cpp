@@ -129,8 +129,24 @@ Outcome plot(const std::vector<std::string>& args, int example) {
   });
 }
 
-TEST(Svg, WithReportHasBothPanelsAndTheResponseOnEveryPoint) {
-  const Outcome r = plot({"--report", "example2.out", "--points", "500", "--svg", "p.svg", "example2.rmz"}, 2);
+size_t polyline_points(const Element& e) {
+  size_t n = 0;
+  for (char c : e.attributes.at("points")) n += c == ',';
+  return n;
+}
+
+size_t lines_of(const std::string& text) {
+  size_t n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+// With a report the curve runs over the evaluation points (the 500, the band edges, the design
+// grid and the refined peaks), the same points as the CSV table's rows.
+TEST(Svg, WithReportHasEveryPanelAndTheResponseOnEveryPoint) {
+  const Outcome r = plot({"--report", "example2.out", "--points", "500", "--svg", "p.svg", "--csv", "p.csv",
+                          "example2.rmz"},
+                         2);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string svg = firtest::read_file(r.path("p.svg"));
   std::vector<Element> els;
@@ -139,23 +155,25 @@ TEST(Svg, WithReportHasBothPanelsAndTheResponseOnEveryPoint) {
   ASSERT_FALSE(els.empty());
   EXPECT_EQ(els[0].name, "svg");
   EXPECT_EQ(els[0].attributes["xmlns"], "http://www.w3.org/2000/svg");
-  EXPECT_NE(find_id(els, "magnitude-panel"), nullptr);
-  EXPECT_NE(find_id(els, "error-panel"), nullptr);
+  for (const char* id : {"magnitude-panel", "passband-panel", "error-panel", "impulse-panel"}) {
+    EXPECT_NE(find_id(els, id), nullptr) << id;
+  }
+  const size_t rows = lines_of(firtest::read_file(r.path("p.csv"))) - 1;
+  EXPECT_GT(rows, 500u + 167u) << "the 500 points, the design grid's 167 and refined peaks";
 
-  int bands = 0, responses = 0, band_errors = 0;
+  int bands = 0, responses = 0, band_errors = 0, stems = 0;
   for (const Element& e : els) {
     const std::string cls = e.attributes.count("class") ? e.attributes.at("class") : "";
     if (cls == "band") ++bands;
     if (cls == "band-error") ++band_errors;
+    if (cls == "stem") ++stems;
     if (cls == "response") {
       ++responses;
-      const std::string& pts = e.attributes.at("points");
-      int n = 0;
-      for (char c : pts) n += c == ',';
-      EXPECT_EQ(n, 500 + 1) << "the magnitude polyline: every point, then the last once more";
+      EXPECT_EQ(polyline_points(e), rows + 1) << "the magnitude polyline: every point, then the last once more";
     }
   }
-  EXPECT_EQ(bands, 2 * 3) << "three bands shaded in each of the two panels";
+  EXPECT_EQ(bands, 3 * 3) << "three bands shaded in each of the three frequency panels";
+  EXPECT_EQ(stems, 32);
   EXPECT_EQ(band_errors, 3);
   EXPECT_EQ(responses, 1);
 }
@@ -169,7 +187,14 @@ TEST(Svg, WithoutReportHasOnlyTheMagnitudeAndEscapesTheName) {
   std::vector<Element> els;
   ASSERT_EQ(check_xml(firtest::read_file(r.path("p.svg")), els), "");
   EXPECT_NE(find_id(els, "magnitude-panel"), nullptr);
+  EXPECT_NE(find_id(els, "impulse-panel"), nullptr);
   EXPECT_EQ(find_id(els, "error-panel"), nullptr);
+  EXPECT_EQ(find_id(els, "passband-panel"), nullptr);
+  for (const Element& e : els) {
+    if (e.attributes.count("class") && e.attributes.at("class") == "response") {
+      EXPECT_EQ(polyline_points(e), 2048u + 1) << "without bands: the 2048 points alone";
+    }
+  }
 }
 
 TEST(Svg, UnwritablePictureIsAnInputError) {

@@ -1,0 +1,37 @@
+// The analysis as one JSON object, for scripts (written with nlohmann::json).
+//
+//   verdict       the file's filter: "optimal", "exact", "not-equiripple", "undecided",
+//                 "conflicting-bands", "not-minimax"; null without a report (nothing to judge)
+//   taps, symmetry_case, antisymmetric, filter_type, gain_at_0, gain_at_half
+//   grid          {"density", "points"} of the design grid, null without a report
+//   bands[]       lower, upper, desired (the slope for a differentiator), weight, deviation (as
+//                 the report prints it; null for a weight of 0, printed inf), and "file" and
+//                 "report" objects with max_error (largest |A - D|) and max_weighted_error over
+//                 the evaluation points, and max_weighted_error_on_grid
+//   file, report  the judgement of each filter: verdict, the alternation figures
+#pragma once
+
+#include <string>
+
+#include "firresp/band_check.h"
+#include "firresp/design_report.h"
+
+namespace firresp {
+
+struct JsonInput {
+  std::string impulse_file, report_file;  // report_file empty without a report
+  int taps = 0;
+  int symmetry_case = 0;
+  const DesignReport* report = nullptr;
+  const Judgement* file = nullptr;    // used with a report only
+  const Judgement* printed = nullptr;  // the report's filter
+  long long grid_density = 0;
+  size_t grid_points = 0;
+  int points = 0;
+  double gain_at_0 = 0.0, gain_at_half = 0.0;
+};
+
+// One line of JSON and a line end. Names that are not UTF-8 are written with \xNN escapes.
+std::string json_report(const JsonInput& in);
+
+}  // namespace firresp
