@@ -1,6 +1,7 @@
 // firbench: the cost of a design without the console. Each benchmark runs what one program run
-// does between the validated parameters and the report: zero the Design state, lay the grid,
-// run the exchange with the coefficient recovery, unfold the half impulse response.
+// does between the validated parameters and the report: one call of the engine's design, which
+// lays the grid, runs the exchange with the coefficient recovery, unfolds the impulse response
+// and checks the coefficients against the deviation.
 //
 // The exchange prints its progress on standard output; the process's standard output is sent to
 // /dev/null and the benchmark's own report goes to the original descriptor instead.
@@ -21,7 +22,6 @@
 #include <vector>
 
 #include "bench/designs.h"
-#include "engine/unfold.h"
 
 namespace {
 
@@ -51,11 +51,10 @@ class FdBuf : public std::streambuf {
 };
 
 void design_benchmark(benchmark::State& state, const fir::DesignParams& p) {
-  static double h[fir::kHalfSlots];
   firbench::Outcome o;
   for (auto _ : state) {
-    o = firbench::run_design(p, h);
-    benchmark::DoNotOptimize(h);
+    o = firbench::run_design(p);
+    benchmark::DoNotOptimize(o);
     benchmark::ClobberMemory();
   }
   if (o.refusal != nullptr) {

@@ -1,10 +1,9 @@
 #include "bench/designs.h"
 
 #include "driver/examples.h"
-#include "engine/design_state.h"
-#include "engine/exchange.h"
+#include "driver/progress.h"
+#include "engine/design.h"
 #include "engine/interpolation.h"
-#include "engine/unfold.h"
 
 namespace firbench {
 
@@ -72,21 +71,22 @@ fir::DesignParams growth_design(int nfilt) {
   return make_params(nfilt, 1, {{0.0, 0.2, 1.0, 1.0}, {0.25, 0.5, 0.0, 1.0}});
 }
 
-Outcome run_design(const fir::DesignParams& p, double h[]) {
+Outcome run_design(const fir::DesignParams& p) {
+  static fir::Workspace ws;  // the console program's workspace
+  const fir::Spec spec = fir::to_spec(p);
   Outcome out;
-  fir::reset_design_state();
   fir::gee_evaluations = 0;
-  fir::exchange_passes = 0;
-  fir::FilterCase fc;
-  out.refusal = fir::build_grid(p, fc);
-  if (out.refusal != nullptr) return out;
-  fir::remez(p.edge, p.nbands);
-  fir::unfold(fc, h);
-  out.passes = fir::exchange_passes;
+  fir::ConsoleProgress progress;
+  const fir::Result r = fir::design(spec, ws, &progress);
+  if (!r.designed()) {
+    out.refusal = fir::refusal_text(r.outcome);
+    return out;
+  }
+  out.passes = r.passes;
   out.gee = fir::gee_evaluations;
-  out.nfcns = fir::ds.nfcns;
-  out.ngrid = fir::ds.ngrid;
-  out.dev = fir::ds.dev;
+  out.nfcns = r.nfcns;
+  out.ngrid = r.ngrid;
+  out.dev = r.dev;
   return out;
 }
 

@@ -36,8 +36,8 @@ struct Outcome {
   double dev = 0.0;
 };
 
-// Zeroes the Design state, lays the grid, runs the exchange with the coefficient recovery and
-// unfolds the half impulse response into h (kHalfSlots doubles): the design work of one run.
-Outcome run_design(const fir::DesignParams& p, double h[]);
+// One design as the console program runs it, in a workspace of its capacities: grid, exchange
+// (printing its progress), coefficient recovery, unfolding and the accuracy check.
+Outcome run_design(const fir::DesignParams& p);
 
 }  // namespace firbench

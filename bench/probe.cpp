@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "bench/designs.h"
-#include "engine/unfold.h"
 
 namespace {
 
 void probe(const char* name, const fir::DesignParams& p) {
-  static double h[fir::kHalfSlots];
   std::printf("%s: ", name);
-  const firbench::Outcome o = firbench::run_design(p, h);
+  const firbench::Outcome o = firbench::run_design(p);
   std::printf("\n");
   std::fflush(stdout);
   if (o.refusal != nullptr) {

@@ -1,12 +1,10 @@
 #include "driver/examples.h"
 
+#include "engine/spec.h"
+
 namespace fir {
 
 namespace {
-
-struct Band {
-  double lower, upper, value, weight;
-};
 
 void fill(DesignParams& p, int nfilt, int jtype, int lgrid, const Band* bands, int nbands) {
   p.nfilt = nfilt;

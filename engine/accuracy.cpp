@@ -11,38 +11,37 @@
 #include <cmath>
 
 #include "engine/constants.h"
-#include "engine/design_state.h"
 
 namespace fir {
 
-RecoveredAccuracy check_recovered_coefficients() {
+RecoveredAccuracy check_recovered_coefficients(const Workspace& w) {
   // Rounding floor: 1e-6 of the largest desired value (about -120 dB, below what six decimals
   // of a coefficient can hold), in the units of each point's weighted error.
   double maxdes = 0.0;
-  for (int l = 1; l <= ds.ngrid; ++l) {
-    const double s = std::fabs(ds.des[l]);
+  for (int l = 1; l <= w.ngrid; ++l) {
+    const double s = std::fabs(w.des[l]);
     if (s > maxdes) maxdes = s;
   }
   const double floor = kRecoveryFloor * maxdes;
-  const double allowed = ds.dev * kRecoveryMargin;
+  const double allowed = w.dev * kRecoveryMargin;
 
   double worst = 0.0;
   bool exceeds = false;
-  for (int l = 1; l <= ds.ngrid; ++l) {
-    const double x = std::cos(kTwoPi * ds.grid[l]);
+  for (int l = 1; l <= w.ngrid; ++l) {
+    const double x = std::cos(kTwoPi * w.grid[l]);
     double b1 = 0.0;
     double b2 = 0.0;
-    for (int j = ds.nfcns; j >= 2; --j) {
-      const double b0 = 2.0 * x * b1 - b2 + ds.alpha[j];
+    for (int j = w.nfcns; j >= 2; --j) {
+      const double b0 = 2.0 * x * b1 - b2 + w.alpha[j];
       b2 = b1;
       b1 = b0;
     }
-    const double p = x * b1 - b2 + ds.alpha[1];
-    const double err = std::fabs((p - ds.des[l]) * ds.wt[l]);
+    const double p = x * b1 - b2 + w.alpha[1];
+    const double err = std::fabs((p - w.des[l]) * w.wt[l]);
     if (!(err <= worst)) worst = err;  // a NaN error is kept as the worst
     // Beyond the deviation (plus 1 %) by more than the rounding of the amplitude, scaled by
-    // this point's weight; a NaN error always exceeds.
-    if (!(err <= allowed + floor * std::fabs(ds.wt[l]))) exceeds = true;
+    // this point's weight; a NaN error always exceew.
+    if (!(err <= allowed + floor * std::fabs(w.wt[l]))) exceeds = true;
   }
   return {worst, exceeds};
 }

@@ -1,6 +1,8 @@
 // Accuracy of the recovered coefficients.
 #pragma once
 
+#include "engine/workspace.h"
+
 namespace fir {
 
 struct RecoveredAccuracy {
@@ -13,6 +15,6 @@ struct RecoveredAccuracy {
   bool exceeds_deviation;
 };
 
-RecoveredAccuracy check_recovered_coefficients();
+RecoveredAccuracy check_recovered_coefficients(const Workspace& w);
 
 }  // namespace fir

@@ -14,37 +14,36 @@
 #include <cmath>
 
 #include "engine/constants.h"
-#include "engine/design_state.h"
 #include "engine/interpolation.h"
 
 namespace fir {
 
-void recover_coefficients(const double edge[], int nbands) {
-  double a[kCoefSlots];
-  double p[kCoefSlots];
-  double q[kCoefSlots];
-  const int nfcns = ds.nfcns;
+void recover_coefficients(Workspace& w, double lowest_edge, double highest_edge) {
+  double* const a = w.ca.data();
+  double* const p = w.cp.data();
+  double* const q = w.cq.data();
+  const int nfcns = w.nfcns;
   const int nz = nfcns + 1;
   const int nzz = nfcns + 2;
 
   // Set-up.
   const int nm1 = nfcns - 1;
   const double fsh = kCloseAbscissa;
-  const double gtemp = ds.grid[1];
-  ds.x[nzz] = -2.0;
+  const double gtemp = w.grid[1];
+  w.x[nzz] = -2.0;
   const double cn = static_cast<double>(2 * nfcns - 1);
   const double delf = 1.0 / cn;
   int l = 1;
   int kkk = 0;
-  if (edge[1] < 0.01 && edge[2 * nbands] > 0.49) kkk = 1;
+  if (lowest_edge < 0.01 && highest_edge > 0.49) kkk = 1;
   if (nfcns <= 3) kkk = 1;
 
   // Mapping of [-1, 1] onto the band range.
   double aa = 0.0;
   double bb = 0.0;
   if (kkk != 1) {
-    const double dtemp = std::cos(kTwoPi * ds.grid[1]);
-    const double dnum = std::cos(kTwoPi * ds.grid[ds.ngrid]);
+    const double dtemp = std::cos(kTwoPi * w.grid[1]);
+    const double dnum = std::cos(kTwoPi * w.grid[w.ngrid]);
     double tmp = dtemp - dnum;
     if (tmp == 0.0) tmp = kZeroGuard;
     aa = 2.0 / tmp;
@@ -66,7 +65,7 @@ void recover_coefficients(const double edge[], int nbands) {
     bool out1 = false;
     bool out2 = false;
     for (;;) {
-      xe = ds.x[l];
+      xe = w.x[l];
       if (l >= nzz || xt > xe) {  // the sentinel slot always ends the search
         out1 = true;
         break;
@@ -79,16 +78,16 @@ void recover_coefficients(const double edge[], int nbands) {
     }
     if (out1) {
       if (xt - xe < fsh) {
-        a[j] = ds.y[l];
+        a[j] = w.y[l];
       } else {
-        ds.grid[1] = ft;
-        a[j] = gee(1, nz);
+        w.grid[1] = ft;
+        a[j] = gee(w, 1, nz);
       }
     }
-    if (out2) a[j] = ds.y[l];
+    if (out2) a[j] = w.y[l];
     if (l > 1) l = l - 1;
   }
-  ds.grid[1] = gtemp;
+  w.grid[1] = gtemp;
 
   // Inverse cosine transform of length cn.
   const double dden = kTwoPi / cn;
@@ -96,16 +95,16 @@ void recover_coefficients(const double edge[], int nbands) {
     double dtemp = 0.0;
     const double dnum = (j - 1) * dden;
     for (int k = 1; k <= nm1; ++k) dtemp = dtemp + a[k + 1] * std::cos(k * dnum);
-    ds.alpha[j] = 2.0 * dtemp + a[1];
+    w.alpha[j] = 2.0 * dtemp + a[1];
   }
-  for (int j = 2; j <= nfcns; ++j) ds.alpha[j] = ds.alpha[j] * (2.0 / cn);
-  ds.alpha[1] = ds.alpha[1] / cn;
+  for (int j = 2; j <= nfcns; ++j) w.alpha[j] = w.alpha[j] * (2.0 / cn);
+  w.alpha[1] = w.alpha[1] / cn;
 
   // Conversion from the mapped variable back to cos(2 pi f); here nfcns >= 4.
   if (kkk != 1) {
-    p[1] = 2.0 * ds.alpha[nfcns] * bb + ds.alpha[nm1];
-    p[2] = 2.0 * ds.alpha[nfcns] * aa;
-    q[1] = ds.alpha[nfcns - 2] - ds.alpha[nfcns];
+    p[1] = 2.0 * w.alpha[nfcns] * bb + w.alpha[nm1];
+    p[2] = 2.0 * w.alpha[nfcns] * aa;
+    q[1] = w.alpha[nfcns - 2] - w.alpha[nfcns];
     for (int j = 2; j <= nm1; ++j) {
       if (j == nm1) {
         aa = 0.5 * aa;
@@ -123,16 +122,16 @@ void recover_coefficients(const double edge[], int nbands) {
       for (int k = 3; k <= jp1; ++k) p[k] = p[k] + aa * a[k - 1];
       if (j != nm1) {
         for (int k = 1; k <= j; ++k) q[k] = -a[k];
-        q[1] = q[1] + ds.alpha[nfcns - 1 - j];
+        q[1] = q[1] + w.alpha[nfcns - 1 - j];
       }
     }
-    for (int j = 1; j <= nfcns; ++j) ds.alpha[j] = p[j];
+    for (int j = 1; j <= nfcns; ++j) w.alpha[j] = p[j];
   }
 
   // Zeros beyond the last coefficient, read by the unfolding of short filters.
   if (nfcns <= 3) {
-    ds.alpha[nfcns + 1] = 0.0;
-    ds.alpha[nfcns + 2] = 0.0;
+    w.alpha[nfcns + 1] = 0.0;
+    w.alpha[nfcns + 2] = 0.0;
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/constants.h"
+#include "engine/spec.h"
 
 namespace fir {
 
@@ -16,5 +17,9 @@ struct DesignParams {
   double fx[kMaxBands + 1] = {};        // desired gain (differentiator: slope) of band b
   double wtx[kMaxBands + 1] = {};       // weight of band b
 };
+
+// The same design as the engine takes it: bands 1..nbands in order; a type other than 1 and 2
+// designs as a Hilbert transformer (antisymmetric, desired value as given).
+Spec to_spec(const DesignParams& p);
 
 }  // namespace fir

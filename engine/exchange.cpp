@@ -12,11 +12,9 @@
 #include "engine/exchange.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/coefficients.h"
 #include "engine/constants.h"
-#include "engine/design_state.h"
 #include "engine/interpolation.h"
 
 namespace fir {
@@ -25,18 +23,18 @@ namespace {
 
 // A climb starts at a point that beat the level, with comp already at that point's level,
 // and moves while the next point beats comp strictly; it returns the last point that did.
-int climb_up(int l, int kup, int nut, int nz, double& comp) {
+int climb_up(const Workspace& w, int l, int kup, int nut, int nz, double& comp) {
   for (l = l + 1; l < kup; ++l) {
-    const double err = (gee(l, nz) - ds.des[l]) * ds.wt[l];
+    const double err = (gee(w, l, nz) - w.des[l]) * w.wt[l];
     if (!(nut * err - comp > 0.0)) break;  // a NaN level never beats
     comp = nut * err;
   }
   return l - 1;
 }
 
-int climb_down(int l, int klow, int nut, int nz, double& comp) {
+int climb_down(const Workspace& w, int l, int klow, int nut, int nz, double& comp) {
   for (l = l - 1; l > klow; --l) {
-    const double err = (gee(l, nz) - ds.des[l]) * ds.wt[l];
+    const double err = (gee(w, l, nz) - w.des[l]) * w.wt[l];
     if (!(nut * err - comp > 0.0)) break;  // a NaN level never beats
     comp = nut * err;
   }
@@ -44,16 +42,16 @@ int climb_down(int l, int klow, int nut, int nz, double& comp) {
 }
 
 // The level the point at l reaches for sign nut, if it beats comp strictly.
-bool beats(int l, int nut, int nz, double comp, double& level) {
-  const double err = (gee(l, nz) - ds.des[l]) * ds.wt[l];
+bool beats(const Workspace& w, int l, int nut, int nz, double comp, double& level) {
+  const double err = (gee(w, l, nz) - w.des[l]) * w.wt[l];
   level = nut * err;
   return nut * err - comp > 0.0;
 }
 
 }  // namespace
 
-void remez(const double edge[], int nbands) {
-  const int nfcns = ds.nfcns;
+Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* progress, int& passes) {
+  const int nfcns = w.nfcns;
   const int nz = nfcns + 1;
   const int nzz = nfcns + 2;
   double devl = -1.0;
@@ -63,84 +61,73 @@ void remez(const double edge[], int nbands) {
   double y1 = 0.0;
   int nut1 = 0;
   int loop1 = 1;
-  std::fputs("Iteration", stdout);
+  Stop stop = Stop::kConverged;
+  if (progress != nullptr) progress->exchange_started();
 
   for (;;) {
     // Pass control.
     if (loop1 == 0) break;
     if (niter >= kMaxPasses) {
-      std::fputs("   ********* FAILURE TO CONVERGE **********\n"
-                 "Iteration limit of 25 reached\n"
-                 "The deviation may be larger than reported\n"
-                 "Check with frequency response\n",
-                 stdout);
+      stop = Stop::kPassLimit;
       break;
     }
     niter = niter + 1;
-#ifdef FIR_COUNT_GEE
-    ++exchange_passes;
-#endif
-    std::printf(" %d", niter);
-    if (niter % kPassesPerLine == 0) std::putchar('\n');
+    if (progress != nullptr) progress->pass(niter);
 
     // Interpolation on the current set.
-    ds.iext[nzz] = ds.ngrid + 1;
-    for (int j = 1; j <= nz; ++j) ds.x[j] = std::cos(ds.grid[ds.iext[j]] * kTwoPi);
+    w.iext[nzz] = w.ngrid + 1;
+    for (int j = 1; j <= nz; ++j) w.x[j] = std::cos(w.grid[w.iext[j]] * kTwoPi);
     const int jet = (nfcns - 1) / 15 + 1;
-    for (int j = 1; j <= nz; ++j) ds.ad[j] = d(j, nz, jet);
+    for (int j = 1; j <= nz; ++j) w.ad[j] = d(w, j, nz, jet);
     double dnum = 0.0;
     double dden = 0.0;
     int k = 1;
     for (int j = 1; j <= nz; ++j) {
-      const int l = ds.iext[j];
-      dnum = dnum + ds.ad[j] * ds.des[l];
-      if (ds.wt[l] == 0.0) ds.wt[l] = kZeroGuard;
-      dden = dden + ds.ad[j] * k / ds.wt[l];
+      const int l = w.iext[j];
+      dnum = dnum + w.ad[j] * w.des[l];
+      if (w.wt[l] == 0.0) w.wt[l] = kZeroGuard;
+      dden = dden + w.ad[j] * k / w.wt[l];
       k = -k;
     }
-    ds.dev = dnum / dden;
+    w.dev = dnum / dden;
     int nu = 1;
-    if (ds.dev > 0.0) nu = -1;
-    ds.dev = -nu * ds.dev;
+    if (w.dev > 0.0) nu = -1;
+    w.dev = -nu * w.dev;
     k = nu;
     for (int j = 1; j <= nz; ++j) {
-      const int l = ds.iext[j];
-      if (ds.wt[l] == 0.0) ds.wt[l] = kZeroGuard;
-      ds.y[j] = ds.des[l] + k * ds.dev / ds.wt[l];
+      const int l = w.iext[j];
+      if (w.wt[l] == 0.0) w.wt[l] = kZeroGuard;
+      w.y[j] = w.des[l] + k * w.dev / w.wt[l];
       k = -k;
     }
 
     // Growth check.
-    if (!(ds.dev >= devl)) {
-      std::fputs("   ********* FAILURE TO CONVERGE **********\n"
-                 "Probable cause is machine rounding error\n"
-                 "The impulse response may be correct\n"
-                 "Check with frequency response\n",
-                 stdout);
+    if (!(w.dev >= devl)) {
+      stop = Stop::kDeviationFell;
       break;
     }
-    devl = ds.dev;
+    devl = w.dev;
 
     // Search for the new extremal set, point by point, in place.
     int jchnge = 0;
-    int k1 = ds.iext[1];
-    int knz = ds.iext[nz];
+    int k1 = w.iext[1];
+    int knz = w.iext[nz];
     int klow = 0;
     int nut = -nu;
     double level = 0.0;
     for (int j = 1; j <= nz; ++j) {
-      const int kup = ds.iext[j + 1];
-      const int old = ds.iext[j];
+      const int kup = w.iext[j + 1];
+      const int old = w.iext[j];
       nut = -nut;
       if (j == 2) y1 = comp;
-      comp = ds.dev;
+      comp = w.dev;
 
       // One step up.
       int l = old + 1;
-      if (l < kup && beats(l, nut, nz, comp, level)) {
+      if (l < kup && beats(w, l, nut, nz, comp, level)) {
         comp = level;
-        ds.iext[j] = climb_up(l, kup, nut, nz, comp);
-        klow = ds.iext[j];
+        w.iext[j] = climb_up(w, l, kup, nut, nz, comp);
+        klow = w.iext[j];
         jchnge = jchnge + 1;
         continue;
       }
@@ -148,7 +135,7 @@ void remez(const double edge[], int nbands) {
       // Below: the whole stretch down to klow before the first move, one point after it.
       bool below = false;
       for (l = old - 1; l > klow; --l) {
-        if (beats(l, nut, nz, comp, level)) {
+        if (beats(w, l, nut, nz, comp, level)) {
           below = true;
           break;
         }
@@ -156,37 +143,37 @@ void remez(const double edge[], int nbands) {
       }
       if (below) {
         comp = level;
-        const int found = climb_down(l, klow, nut, nz, comp);
+        const int found = climb_down(w, l, klow, nut, nz, comp);
         klow = old;
-        ds.iext[j] = found;
+        w.iext[j] = found;
         jchnge = jchnge + 1;
         continue;
       }
       if (jchnge > 0) {
-        klow = ds.iext[j];
+        klow = w.iext[j];
         continue;
       }
 
       // Nothing moved yet and nothing below: the rest of the stretch above.
       bool above = false;
       for (l = old + 2; l < kup; ++l) {
-        if (beats(l, nut, nz, comp, level)) {
+        if (beats(w, l, nut, nz, comp, level)) {
           above = true;
           break;
         }
       }
       if (above) {
         comp = level;
-        ds.iext[j] = climb_up(l, kup, nut, nz, comp);
+        w.iext[j] = climb_up(w, l, kup, nut, nz, comp);
         jchnge = jchnge + 1;
       }
-      klow = ds.iext[j];
+      klow = w.iext[j];
     }
 
     // End searches: one candidate below the first point, one above the last.
     const double ynz = comp;
-    if (ds.iext[1] < k1) k1 = ds.iext[1];
-    if (ds.iext[nz] > knz) knz = ds.iext[nz];
+    if (w.iext[1] < k1) k1 = w.iext[1];
+    if (w.iext[nz] > knz) knz = w.iext[nz];
     nut1 = nut;
     luck = 1;
 
@@ -195,16 +182,16 @@ void remez(const double edge[], int nbands) {
     bool low = false;
     int l = 1;
     for (; l < k1; ++l) {
-      if (beats(l, nut, nz, comp, level)) {
+      if (beats(w, l, nut, nz, comp, level)) {
         low = true;
         break;
       }
     }
     if (low) {
       comp = level;
-      ds.iext[nzz] = climb_up(l, k1, nut, nz, comp);
+      w.iext[nzz] = climb_up(w, l, k1, nut, nz, comp);
       if (comp > y1) y1 = comp;
-      k1 = ds.iext[nzz];
+      k1 = w.iext[nzz];
     } else {
       luck = 6;
     }
@@ -213,8 +200,8 @@ void remez(const double edge[], int nbands) {
     nut = -nut1;
     comp = y1 * kEndMargin;
     bool high = false;
-    for (l = ds.ngrid; l > klow; --l) {
-      if (beats(l, nut, nz, comp, level)) {
+    for (l = w.ngrid; l > klow; --l) {
+      if (beats(w, l, nut, nz, comp, level)) {
         high = true;
         break;
       }
@@ -222,24 +209,26 @@ void remez(const double edge[], int nbands) {
     if (high) {
       comp = level;
       luck = luck + 10;
-      ds.iext[nzz] = climb_down(l, klow, nut, nz, comp);
+      w.iext[nzz] = climb_down(w, l, klow, nut, nz, comp);
     }
 
     if (luck > 9) {
       // A point above the top end: drop the first point, append the candidate.
-      const int kn = ds.iext[nzz];
-      for (int j = 1; j <= nfcns; ++j) ds.iext[j] = ds.iext[j + 1];
-      ds.iext[nz] = kn;
+      const int kn = w.iext[nzz];
+      for (int j = 1; j <= nfcns; ++j) w.iext[j] = w.iext[j + 1];
+      w.iext[nz] = kn;
     } else if (luck == 1) {
       // A point below the bottom end only: drop the last point, prepend the candidate.
-      for (int j = 1; j <= nfcns; ++j) ds.iext[nzz - j] = ds.iext[nz - j];
-      ds.iext[1] = k1;
+      for (int j = 1; j <= nfcns; ++j) w.iext[nzz - j] = w.iext[nz - j];
+      w.iext[1] = k1;
     } else if (jchnge == 0) {
       loop1 = 0;  // converged: nothing moved and no end candidate
     }
   }
 
-  recover_coefficients(edge, nbands);
+  passes = niter;
+  recover_coefficients(w, lowest_edge, highest_edge);
+  return stop;
 }
 
 }  // namespace fir

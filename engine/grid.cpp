@@ -12,112 +12,68 @@
 #include <cmath>
 
 #include "engine/constants.h"
-#include "engine/design_state.h"
 
 namespace fir {
 
-const char* const kGridOverCapacity = "Error: # grid points > 1056";
-const char* const kDifferentiatorAtZero = "Error: differentiator band at zero frequency";
-const char* const kTooFewGridPoints = "Error: too few grid points";
-
-namespace {
-
-// Desired value and weight of the point at frequency f in band b. A differentiator band with
-// a real slope weighs its error by 1/f (relative error); at f = 0 that weight does not exist,
-// which is reported through at_zero instead of dividing.
-void set_point(const DesignParams& p, int j, double f, int b, bool& at_zero) {
-  if (p.jtype == 2) {
-    ds.des[j] = p.fx[b] * f;
-    ds.wt[j] = p.wtx[b];
-    if (p.fx[b] >= kMinSlope) {
-      if (f == 0.0) {
-        at_zero = true;
-      } else {
-        ds.wt[j] = p.wtx[b] / f;
-      }
-    }
-  } else {
-    ds.des[j] = p.fx[b];
-    ds.wt[j] = p.wtx[b];
-  }
-}
-
-}  // namespace
-
-const char* build_grid(const DesignParams& p, FilterCase& fc) {
-  // Filter-case flags: only a bandpass design is symmetric.
-  fc.neg = 1;
-  if (p.jtype == 1) fc.neg = 0;
-  fc.nodd = p.nfilt % 2;
-  ds.nfcns = p.nfilt / 2;
-  if (fc.nodd == 1 && fc.neg == 0) ds.nfcns = ds.nfcns + 1;
-
-  // Grid spacing; the product is formed wide so no density can overflow it.
-  const long long cells = static_cast<long long>(p.lgrid) * ds.nfcns;
-  const double delf = 0.5 / static_cast<double>(cells);
+Outcome build_grid(const Spec& spec, Workspace& w) {
+  const FilterCase fc = filter_case(spec.taps, spec.type);
+  w.nfcns = cosine_terms(spec.taps, spec.type);
+  const double delf = grid_step(spec.grid_density, w.nfcns);
+  const std::vector<Band>& bands = spec.bands;
+  const int nbands = static_cast<int>(bands.size());
 
   // First point; raised to delf where the symmetry factor vanishes at f = 0.
-  ds.grid[1] = p.edge[1];
-  if (fc.neg != 0 && p.edge[1] < delf) ds.grid[1] = delf;
+  w.grid[1] = bands[0].lower;
+  if (fc.neg != 0 && bands[0].lower < delf) w.grid[1] = delf;
 
-  // Band fill. grid[j] may be written up to index kGridSlots - 1 (fill count + 1 <= 1056);
+  // Band fill. grid[j] may be written up to index grid_slots - 1 (fill count + 1 < slots);
   // the fill stops as soon as it would need more, so far-off edges cost nothing.
+  const int slots = w.grid_slots();
   bool at_zero = false;
   int j = 1;
-  int l = 1;
   int lband = 1;
   for (;;) {
-    const double fup = p.edge[l + 1];
+    const Band& band = bands[lband - 1];
+    const double fup = band.upper;
     double temp;
     do {
-      temp = ds.grid[j];
-      set_point(p, j, temp, lband, at_zero);
+      temp = w.grid[j];
+      band_target(spec.type, band, temp, w.des[j], w.wt[j], at_zero);
       j = j + 1;
-      if (j >= kGridSlots) return kGridOverCapacity;
-      ds.grid[j] = temp + delf;
-    } while (ds.grid[j] <= fup);
-    ds.grid[j - 1] = fup;
-    set_point(p, j - 1, fup, lband, at_zero);
+      if (j >= slots) return Outcome::kGridOverCapacity;
+      w.grid[j] = temp + delf;
+    } while (w.grid[j] <= fup);
+    w.grid[j - 1] = fup;
+    band_target(spec.type, band, fup, w.des[j - 1], w.wt[j - 1], at_zero);
     lband = lband + 1;
-    l = l + 2;
-    if (lband > p.nbands) break;
-    ds.grid[j] = p.edge[l];
+    if (lband > nbands) break;
+    w.grid[j] = bands[lband - 1].lower;
   }
-  ds.ngrid = j - 1;
-  if (at_zero) return kDifferentiatorAtZero;
+  w.ngrid = j - 1;
+  if (at_zero) return Outcome::kDifferentiatorAtZero;
 
   // Last-point rule: cases 2 and 3 have Q(0.5) = 0, so a point at the top edge is dropped.
-  if (fc.neg == fc.nodd && ds.grid[ds.ngrid] > 0.5 - delf) ds.ngrid = ds.ngrid - 1;
-  if (ds.ngrid <= ds.nfcns) return kTooFewGridPoints;
+  if (zero_at_nyquist(fc) && w.grid[w.ngrid] > 0.5 - delf) w.ngrid = w.ngrid - 1;
+  if (w.ngrid <= w.nfcns) return Outcome::kTooFewGridPoints;
 
   // Symmetry factor folded into des and wt.
   if (!(fc.neg == 0 && fc.nodd == 1)) {
-    for (j = 1; j <= ds.ngrid; ++j) {
-      double change;
-      if (fc.neg == 0) {
-        change = std::cos(kPi * ds.grid[j]);
-      } else if (fc.nodd == 1) {
-        change = std::sin(kTwoPi * ds.grid[j]);
-      } else {
-        change = std::sin(kPi * ds.grid[j]);
-      }
+    for (j = 1; j <= w.ngrid; ++j) {
+      double change = symmetry_factor(fc, w.grid[j]);
       if (change == 0.0) change = kZeroGuard;
-      ds.des[j] = ds.des[j] / change;
-      ds.wt[j] = ds.wt[j] * change;
+      w.des[j] = w.des[j] / change;
+      w.wt[j] = w.wt[j] * change;
     }
   }
 
   // Initial extremal set: nfcns points a whole number of grid steps apart from index 1,
   // then the last grid point.
-  const double temp = static_cast<double>((ds.ngrid - 1) / ds.nfcns);
-  for (j = 1; j <= ds.nfcns; ++j) {
-    ds.iext[j] = static_cast<int>(static_cast<double>(j - 1) * temp + 1.0);
+  const double temp = static_cast<double>((w.ngrid - 1) / w.nfcns);
+  for (j = 1; j <= w.nfcns; ++j) {
+    w.iext[j] = static_cast<int>(static_cast<double>(j - 1) * temp + 1.0);
   }
-  ds.iext[ds.nfcns + 1] = ds.ngrid;
-
-  fc.nm1 = ds.nfcns - 1;
-  fc.nz = ds.nfcns + 1;
-  return nullptr;
+  w.iext[w.nfcns + 1] = w.ngrid;
+  return Outcome::kDesigned;
 }
 
 }  // namespace fir

@@ -11,40 +11,38 @@
 #include <cmath>
 
 #include "engine/constants.h"
-#include "engine/design_state.h"
 
 namespace fir {
 
 #ifdef FIR_COUNT_GEE
 long long gee_evaluations = 0;
-long long exchange_passes = 0;
 #endif
 
-double d(int k, int n, int m) {
+double d(const Workspace& w, int k, int n, int m) {
   double de = 1.0;
-  const double q = ds.x[k];
+  const double q = w.x[k];
   for (int el = 1; el <= m; ++el) {
     for (int j = el; j <= n; j += m) {
-      if (j != k) de = ((q - ds.x[j]) * 2.0) * de;
+      if (j != k) de = ((q - w.x[j]) * 2.0) * de;
     }
   }
   if (de == 0.0) de = kZeroGuard;
   return 1.0 / de;
 }
 
-double gee(int k, int n) {
+double gee(const Workspace& w, int k, int n) {
 #ifdef FIR_COUNT_GEE
   ++gee_evaluations;
 #endif
-  const double xf = std::cos(ds.grid[k] * kTwoPi);
+  const double xf = std::cos(w.grid[k] * kTwoPi);
   double p = 0.0;
   double de = 0.0;
   for (int j = 1; j <= n; ++j) {
-    double c = xf - ds.x[j];
+    double c = xf - w.x[j];
     if (c == 0.0) c = kZeroGuard;
-    c = ds.ad[j] / c;
+    c = w.ad[j] / c;
     de = de + c;
-    p = p + ds.y[j] * c;
+    p = p + w.y[j] * c;
   }
   if (de == 0.0) de = kZeroGuard;
   return p / de;

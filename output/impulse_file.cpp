@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "engine/design_state.h"
 #include "output/file_replacement.h"
 
 namespace fir {
@@ -16,8 +15,10 @@ namespace {
 bool put_value(std::FILE* f, double v) { return std::fprintf(f, "%f ", v) >= 0; }
 bool put_crlf(std::FILE* f) { return std::fputs("\r\n", f) >= 0; }
 
-bool write_values(std::FILE* f, const FilterCase& fc, const double h[]) {
-  const int nfcns = ds.nfcns;
+bool write_values(std::FILE* f, const Result& r) {
+  const FilterCase& fc = r.symmetry;
+  const View<double>& h = r.half;
+  const int nfcns = r.nfcns;
   for (int j = 1; j <= nfcns; ++j) {
     if (!put_value(f, h[j])) return false;
     if (j % 4 == 0 && !put_crlf(f)) return false;
@@ -33,14 +34,14 @@ bool write_values(std::FILE* f, const FilterCase& fc, const double h[]) {
 
 }  // namespace
 
-int write_impulse_file(const FilterCase& fc, const double h[]) {
+int write_impulse_file(const Result& r) {
   FileReplacement file;
   if (!file.open(kImpulseFileName)) {
     std::printf("Cannot open file %s\n", kImpulseFileName);
     return 1;
   }
   // Put in place only when every value was written; otherwise the old file stays.
-  if (!write_values(file.stream(), fc, h) || !file.commit()) {
+  if (!write_values(file.stream(), r) || !file.commit()) {
     std::printf("Cannot write file %s\n", kImpulseFileName);
     return 255;
   }

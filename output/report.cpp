@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/design_state.h"
 
 namespace fir {
 
@@ -26,7 +25,9 @@ void row(const char* label, const double values[], int first, int last) {
 
 }  // namespace
 
-void print_report(const DesignParams& p, const FilterCase& fc, const double h[]) {
+void print_report(const DesignParams& p, const Result& r) {
+  const FilterCase& fc = r.symmetry;
+  const View<double>& h = r.half;
   std::putchar('\n');
   rule();
   std::fputs("                        FINITE IMPULSE RESPONSE (FIR)\n"
@@ -38,7 +39,7 @@ void print_report(const DesignParams& p, const FilterCase& fc, const double h[])
   if (p.jtype == 3) std::fputs("                        HILBERT TRANSFORMER\n", stdout);
   std::printf("              FILTER LENGTH = %d\n", p.nfilt);
   std::fputs("              ***** IMPULSE RESPONSE *****\n", stdout);
-  for (int j = 1; j <= ds.nfcns; ++j) {
+  for (int j = 1; j <= r.nfcns; ++j) {
     const int k = p.nfilt + 1 - j;
     if (fc.neg == 0) {
       std::printf("                   H(%3d) = %15.9e = H(%4d)\n", j, h[j], k);
@@ -64,7 +65,7 @@ void print_report(const DesignParams& p, const FilterCase& fc, const double h[])
     std::putchar('\n');
     row(p.jtype != 2 ? " DESIRED VALUE  " : " DESIRED SLOPE  ", p.fx, k, kup);
     row(" WEIGHTING      ", p.wtx, k, kup);
-    for (int j = k; j <= kup; ++j) deviat[j] = ds.dev / p.wtx[j];
+    for (int j = k; j <= kup; ++j) deviat[j] = r.dev / p.wtx[j];
     row(" DEVIATION      ", deviat, k, kup);
     if (p.jtype == 1) {
       for (int j = k; j <= kup; ++j) deviat[j] = 20.0 * std::log10(deviat[j]);
@@ -76,7 +77,7 @@ void print_report(const DesignParams& p, const FilterCase& fc, const double h[])
   std::fputs(" EXTREMAL FREQUENCIES\n", stdout);
   std::putchar(' ');
   for (int j = 1; j <= fc.nz; ++j) {
-    std::printf("%12.7f", ds.grid[ds.iext[j]]);
+    std::printf("%12.7f", r.extremal_frequencies[j - 1]);
     if (j % 5 == 0) std::fputs("\n ", stdout);
   }
   std::putchar('\n');

@@ -6,8 +6,6 @@
 #include <ostream>
 #include <string>
 
-#include "engine/accuracy.h"
-#include "engine/design_state.h"
 #include "tests/engine/example_params.h"
 #include "tests/support/optimality.h"
 #include "tests/support/run_program.h"
@@ -21,13 +19,13 @@ using firtest::make_params;
 TEST(RecoveredAccuracy, EqualsTheDeviationOnConvergedDesigns) {
   for (int choice = 1; choice <= 4; ++choice) {
     const Design d = design_in_process(enginetest::example(choice));
-    const fir::RecoveredAccuracy a = fir::check_recovered_coefficients();
-    EXPECT_NEAR(a.error / d.dev, 1.0, 1e-8) << "example " << choice << ": error " << a.error << ", dev " << d.dev;
-    EXPECT_FALSE(a.exceeds_deviation) << "example " << choice;
+    const fir::Result& a = d.result;
+    EXPECT_NEAR(a.accuracy_error / d.dev, 1.0, 1e-8) << "example " << choice << ": error " << a.accuracy_error << ", dev " << d.dev;
+    EXPECT_FALSE(a.inaccurate) << "example " << choice;
   }
   // An exact design (all gains 0): deviation and error both zero, no warning.
   const Design zero = design_in_process(make_params(11, 1, {{0.0, 0.2, 0.0, 1.0}, {0.3, 0.5, 0.0, 1.0}}));
-  EXPECT_FALSE(fir::check_recovered_coefficients().exceeds_deviation);
+  EXPECT_FALSE(zero.result.inaccurate);
   EXPECT_EQ(zero.dev, 0.0);
 }
 
@@ -45,9 +43,9 @@ TEST(RecoveredAccuracy, RoundingNoiseBelowTheFloorIsQuiet) {
   for (const Quiet& q : cases) {
     const Design d = design_in_process(q.params);
     ASSERT_EQ(d.refusal, nullptr) << q.keyboard;
-    const fir::RecoveredAccuracy a = fir::check_recovered_coefficients();
-    EXPECT_GT(a.error, 2.0 * d.dev) << q.keyboard << "(the noise this floor is for)";
-    EXPECT_FALSE(a.exceeds_deviation) << q.keyboard << "error " << a.error << ", dev " << d.dev;
+    const fir::Result& a = d.result;
+    EXPECT_GT(a.accuracy_error, 2.0 * d.dev) << q.keyboard << "(the noise this floor is for)";
+    EXPECT_FALSE(a.inaccurate) << q.keyboard << "error " << a.accuracy_error << ", dev " << d.dev;
     const firtest::RunResult r = firtest::run_program(std::string("5\n") + q.keyboard);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.find("INACCURATE"), std::string::npos) << r.out;
@@ -72,12 +70,11 @@ TEST_P(MissedDeviation, ProgramWarnsWithTheErrorOfTheCoefficients) {
   const Missed& m = GetParam();
   const Design d = design_in_process(m.params);
   ASSERT_EQ(d.refusal, nullptr);
-  const fir::RecoveredAccuracy a = fir::check_recovered_coefficients();
-  const double err = a.error;
+  const double err = d.result.accuracy_error;
   const double independent = firtest::max_weighted_error(m.params, d.taps);
   EXPECT_GT(independent, 2.0 * d.dev) << "true error " << independent << ", dev " << d.dev;
   EXPECT_GT(err, 2.0 * d.dev) << "recovered error " << err << ", dev " << d.dev;
-  EXPECT_TRUE(a.exceeds_deviation);
+  EXPECT_TRUE(d.result.inaccurate);
 
   char figure[64];
   std::snprintf(figure, sizeof figure, "%.6e", err);

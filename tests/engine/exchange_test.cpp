@@ -8,16 +8,17 @@
 #include <ostream>
 #include <string>
 
-#include "engine/design_state.h"
+#include "engine/workspace.h"
 #include "engine/exchange.h"
 #include "engine/grid.h"
+#include "engine/design_params.h"
 #include "tests/engine/example_params.h"
 #include "tests/support/optimality.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-using fir::ds;
+fir::Workspace& ws = firtest::workspace();
 using firtest::Design;
 using firtest::design_in_process;
 using firtest::make_params;
@@ -59,25 +60,23 @@ INSTANTIATE_TEST_SUITE_P(MenuExamples, ExampleExchange,
 
 TEST(ExchangeState, GridPointOneRestoredAndSetStrictlyIncreasing) {
   for (int choice = 1; choice <= 4; ++choice) {
-    fir::reset_design_state();
-    fir::FilterCase fc;
+    ws.clear();
     const fir::DesignParams p = example(choice);
-    ASSERT_EQ(fir::build_grid(p, fc), nullptr);
-    const double before = ds.grid[1];
-    ::testing::internal::CaptureStdout();
-    fir::remez(p.edge, p.nbands);
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(ds.grid[1], before) << "example " << choice;
-    EXPECT_EQ(ds.x[ds.nfcns + 2], -2.0) << "example " << choice;
-    EXPECT_EQ(ds.iext[ds.nfcns + 2], ds.ngrid + 1) << "example " << choice;
-    EXPECT_GE(ds.iext[1], 1);
-    EXPECT_LE(ds.iext[ds.nfcns + 1], ds.ngrid);
-    for (int j = 1; j <= ds.nfcns; ++j) EXPECT_LT(ds.iext[j], ds.iext[j + 1]) << "example " << choice << " j " << j;
+    ASSERT_EQ(fir::build_grid(fir::to_spec(p), ws), fir::Outcome::kDesigned);
+    const double before = ws.grid[1];
+    int passes = 0;
+    fir::remez(ws, p.edge[1], p.edge[2 * p.nbands], nullptr, passes);
+    EXPECT_EQ(ws.grid[1], before) << "example " << choice;
+    EXPECT_EQ(ws.x[ws.nfcns + 2], -2.0) << "example " << choice;
+    EXPECT_EQ(ws.iext[ws.nfcns + 2], ws.ngrid + 1) << "example " << choice;
+    EXPECT_GE(ws.iext[1], 1);
+    EXPECT_LE(ws.iext[ws.nfcns + 1], ws.ngrid);
+    for (int j = 1; j <= ws.nfcns; ++j) EXPECT_LT(ws.iext[j], ws.iext[j + 1]) << "example " << choice << " j " << j;
   }
   // The lowpass has its first extremal frequency at grid point 1 (f = 0).
   design_in_process(example(1));
-  EXPECT_EQ(ds.iext[1], 1);
-  EXPECT_EQ(ds.grid[1], 0.0);
+  EXPECT_EQ(ws.iext[1], 1);
+  EXPECT_EQ(ws.grid[1], 0.0);
 }
 
 TEST(ExchangeState, ZeroWeightAtAnExtremalPointStaysGuarded) {
@@ -86,10 +85,10 @@ TEST(ExchangeState, ZeroWeightAtAnExtremalPointStaysGuarded) {
   const Design d = design_in_process(p);
   ASSERT_EQ(d.refusal, nullptr);
   int guarded = 0;
-  for (int j = 1; j <= ds.ngrid; ++j) {
-    if (ds.grid[j] >= 0.45) {
-      EXPECT_TRUE(ds.wt[j] == 0.0 || ds.wt[j] == 1e-24) << "f " << ds.grid[j] << " wt " << ds.wt[j];
-      if (ds.wt[j] == 1e-24) ++guarded;
+  for (int j = 1; j <= ws.ngrid; ++j) {
+    if (ws.grid[j] >= 0.45) {
+      EXPECT_TRUE(ws.wt[j] == 0.0 || ws.wt[j] == 1e-24) << "f " << ws.grid[j] << " wt " << ws.wt[j];
+      if (ws.wt[j] == 1e-24) ++guarded;
     }
   }
   EXPECT_GT(guarded, 0);

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "engine/constants.h"
-#include "engine/design_state.h"
+#include "engine/workspace.h"
+#include "tests/support/optimality.h"
 #include "engine/interpolation.h"
 
 namespace {
 
-using fir::ds;
+fir::Workspace& ws = firtest::workspace();
 
 
 // Abscissae like an extremal set: cosines of frequencies spread over [0, 0.5], decreasing,
@@ -18,8 +19,8 @@ using fir::ds;
 void set_abscissae(int n) {
   for (int j = 1; j <= n; ++j) {
     const double f = 0.5 * (j - 1 + 0.3 * std::sin(1.7 * j)) / n;
-    ds.x[j] = std::cos(f * fir::kTwoPi);
-    ds.y[j] = std::sin(3.1 * j) + 0.5;
+    ws.x[j] = std::cos(f * fir::kTwoPi);
+    ws.y[j] = std::sin(3.1 * j) + 0.5;
   }
 }
 
@@ -27,7 +28,7 @@ void set_abscissae(int n) {
 long double weight_oracle(int k, int n) {
   long double p = 1.0L;
   for (int j = 1; j <= n; ++j) {
-    if (j != k) p *= 2.0L * (static_cast<long double>(ds.x[k]) - ds.x[j]);
+    if (j != k) p *= 2.0L * (static_cast<long double>(ws.x[k]) - ws.x[j]);
   }
   return 1.0L / p;
 }
@@ -38,21 +39,21 @@ long double lagrange_oracle(long double xf, int n) {
   for (int j = 1; j <= n; ++j) {
     long double l = 1.0L;
     for (int i = 1; i <= n; ++i) {
-      if (i != j) l *= (xf - ds.x[i]) / (static_cast<long double>(ds.x[j]) - ds.x[i]);
+      if (i != j) l *= (xf - ws.x[i]) / (static_cast<long double>(ws.x[j]) - ws.x[i]);
     }
-    s += ds.y[j] * l;
+    s += ws.y[j] * l;
   }
   return s;
 }
 
 TEST(BarycentricWeight, MatchesOracleForEveryStrideAndSize) {
   for (int n = 2; n <= fir::kCoefSlots - 2; ++n) {
-    fir::reset_design_state();
+    ws.clear();
     set_abscissae(n);
     for (int m = 1; m <= 6; ++m) {
       for (int k = 1; k <= n; ++k) {
         const long double want = weight_oracle(k, n);
-        const long double rel = std::fabs((fir::d(k, n, m) - want) / want);
+        const long double rel = std::fabs((fir::d(ws, k, n, m) - want) / want);
         // n - 1 rounded factors, each within half an ulp.
         ASSERT_LE(rel, 4e-16L * n) << "n " << n << " m " << m << " k " << k;
       }
@@ -61,48 +62,48 @@ TEST(BarycentricWeight, MatchesOracleForEveryStrideAndSize) {
 }
 
 TEST(BarycentricWeight, StridesBeyondTheSizeAndNonDivisorsVisitEveryFactor) {
-  fir::reset_design_state();
+  ws.clear();
   set_abscissae(7);
   for (int k = 1; k <= 7; ++k) {
-    const double base = fir::d(k, 7, 1);
+    const double base = fir::d(ws, k, 7, 1);
     for (const int m : {2, 3, 4, 6, 7, 8, 20}) {
-      EXPECT_NEAR(fir::d(k, 7, m), base, 1e-14 * std::fabs(base)) << "k " << k << " m " << m;
+      EXPECT_NEAR(fir::d(ws, k, 7, m), base, 1e-14 * std::fabs(base)) << "k " << k << " m " << m;
     }
   }
 }
 
 TEST(BarycentricWeight, SinglePointIsOne) {
-  fir::reset_design_state();
-  ds.x[1] = 0.25;
-  for (const int m : {1, 2, 5}) EXPECT_EQ(fir::d(1, 1, m), 1.0);
+  ws.clear();
+  ws.x[1] = 0.25;
+  for (const int m : {1, 2, 5}) EXPECT_EQ(fir::d(ws, 1, 1, m), 1.0);
 }
 
 TEST(BarycentricWeight, ZeroProductBecomesGuard) {
-  fir::reset_design_state();
+  ws.clear();
   set_abscissae(9);
-  ds.x[6] = ds.x[3];  // two coinciding abscissae
-  EXPECT_EQ(fir::d(3, 9, 1), 1.0 / 1.0e-24);
-  EXPECT_EQ(fir::d(6, 9, 2), 1.0 / 1.0e-24);
-  EXPECT_NE(fir::d(4, 9, 1), 1.0 / 1.0e-24);
+  ws.x[6] = ws.x[3];  // two coinciding abscissae
+  EXPECT_EQ(fir::d(ws, 3, 9, 1), 1.0 / 1.0e-24);
+  EXPECT_EQ(fir::d(ws, 6, 9, 2), 1.0 / 1.0e-24);
+  EXPECT_NE(fir::d(ws, 4, 9, 1), 1.0 / 1.0e-24);
   // A product that underflows to zero is guarded the same way.
-  for (int j = 1; j <= 60; ++j) ds.x[j] = 1e-10 * j;
-  EXPECT_EQ(fir::d(1, 60, 4), 1.0 / 1.0e-24);
+  for (int j = 1; j <= 60; ++j) ws.x[j] = 1e-10 * j;
+  EXPECT_EQ(fir::d(ws, 1, 60, 4), 1.0 / 1.0e-24);
 }
 
 // Fills ad from d the way the exchange does and evaluates at the frequency f through slot k.
 double gee_at(double f, int k, int n) {
-  ds.grid[k] = f;
-  return fir::gee(k, n);
+  ws.grid[k] = f;
+  return fir::gee(ws, k, n);
 }
 
 TEST(Interpolant, MatchesLagrangeOracle) {
   for (const int n : {2, 3, 5, 13, 17, 33, 65}) {
-    fir::reset_design_state();
+    ws.clear();
     set_abscissae(n);
     const int jet = (n - 2) / 15 + 1;
-    for (int j = 1; j <= n; ++j) ds.ad[j] = fir::d(j, n, jet);
+    for (int j = 1; j <= n; ++j) ws.ad[j] = fir::d(ws, j, n, jet);
     long double scale = 0.0L;
-    for (int j = 1; j <= n; ++j) scale = std::fmax(scale, std::fabs(static_cast<long double>(ds.y[j])));
+    for (int j = 1; j <= n; ++j) scale = std::fmax(scale, std::fabs(static_cast<long double>(ws.y[j])));
     for (int i = 0; i <= 200; ++i) {
       const double f = 0.5 * i / 200.0 + 1e-4;  // between abscissae, not on them
       const double g = gee_at(f, 1 + i % 7, n);
@@ -115,45 +116,45 @@ TEST(Interpolant, MatchesLagrangeOracle) {
 }
 
 TEST(Interpolant, AtAnAbscissaGivesItsValue) {
-  fir::reset_design_state();
+  ws.clear();
   const int n = 17;
   std::vector<double> f(n + 1);
   for (int j = 1; j <= n; ++j) {
     f[j] = 0.5 * (j - 1) / (n - 1) + 0.001 * std::sin(1.0 * j);
-    ds.x[j] = std::cos(f[j] * fir::kTwoPi);  // the exchange's own two steps
-    ds.y[j] = 1.0 + 0.1 * j;
+    ws.x[j] = std::cos(f[j] * fir::kTwoPi);  // the exchange's own two steps
+    ws.y[j] = 1.0 + 0.1 * j;
   }
-  for (int j = 1; j <= n; ++j) ds.ad[j] = fir::d(j, n, 2);
+  for (int j = 1; j <= n; ++j) ws.ad[j] = fir::d(ws, j, n, 2);
   for (int j = 1; j <= n; ++j) {
     const double g = gee_at(f[j], 5, n);
-    EXPECT_NEAR(g, ds.y[j], 4e-16 * ds.y[j]) << "j " << j;
+    EXPECT_NEAR(g, ws.y[j], 4e-16 * ws.y[j]) << "j " << j;
   }
 }
 
 TEST(Interpolant, SlotOneReadsTheFrequencyStoredAtCallTime) {
-  fir::reset_design_state();
+  ws.clear();
   const int n = 9;
   set_abscissae(n);
-  for (int j = 1; j <= n; ++j) ds.ad[j] = fir::d(j, n, 1);
+  for (int j = 1; j <= n; ++j) ws.ad[j] = fir::d(ws, j, n, 1);
   for (const double f : {0.123, 0.377, 0.0071}) {
-    ds.grid[1] = f;
+    ws.grid[1] = f;
     const long double want = lagrange_oracle(std::cos(f * fir::kTwoPi), n);
-    EXPECT_NEAR(fir::gee(1, n), static_cast<double>(want), 1e-12) << "f " << f;
+    EXPECT_NEAR(fir::gee(ws, 1, n), static_cast<double>(want), 1e-12) << "f " << f;
   }
 }
 
 TEST(Interpolant, ZeroDenominatorSumBecomesGuard) {
-  fir::reset_design_state();
-  ds.grid[1] = 0.1;
+  ws.clear();
+  ws.grid[1] = 0.1;
   const double xf = std::cos(0.1 * fir::kTwoPi);
-  ds.x[1] = 0.5;
-  ds.x[2] = -0.5;
+  ws.x[1] = 0.5;
+  ws.x[2] = -0.5;
   // Weights chosen so that the two terms are exactly +1 and -1.
-  ds.ad[1] = xf - 0.5;
-  ds.ad[2] = -(xf + 0.5);
-  ds.y[1] = 3.0;
-  ds.y[2] = 1.0;
-  EXPECT_EQ(fir::gee(1, 2), 2.0 / 1.0e-24);
+  ws.ad[1] = xf - 0.5;
+  ws.ad[2] = -(xf + 0.5);
+  ws.y[1] = 3.0;
+  ws.y[2] = 1.0;
+  EXPECT_EQ(fir::gee(ws, 1, 2), 2.0 / 1.0e-24);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/design_state.h"
+#include "engine/workspace.h"
 #include "engine/grid.h"
 #include "tests/support/optimality.h"
 #include "tests/support/run_program.h"
@@ -14,10 +14,13 @@ namespace {
 
 using firtest::make_params;
 
+fir::Workspace& ws = firtest::workspace();
+
+// The text of the grid construction's refusal, or nullptr.
 const char* refusal_of(const fir::DesignParams& p) {
-  fir::reset_design_state();
-  fir::FilterCase fc;
-  return fir::build_grid(p, fc);
+  ws.clear();
+  const fir::Outcome outcome = fir::build_grid(fir::to_spec(p), ws);
+  return outcome == fir::Outcome::kDesigned ? nullptr : fir::refusal_text(outcome);
 }
 
 struct Refused {
@@ -74,11 +77,11 @@ TEST(GridCapacity, FillOf1055AcceptedAnd1056Refused) {
   // so the fill has 1055 points and needs slots up to 1056.
   const fir::DesignParams full = make_params(9, 1, {{0.0, 0.5, 1.0, 1.0}}, 211);
   EXPECT_EQ(refusal_of(full), nullptr);
-  EXPECT_EQ(fir::ds.ngrid, 1055);
-  EXPECT_EQ(fir::ds.grid[1055], 0.5);
+  EXPECT_EQ(ws.ngrid, 1055);
+  EXPECT_EQ(ws.grid[1055], 0.5);
   // One more band of zero width adds exactly one point.
   const fir::DesignParams over = make_params(9, 1, {{0.0, 0.5, 1.0, 1.0}, {0.5, 0.5, 1.0, 1.0}}, 211);
-  EXPECT_STREQ(refusal_of(over), fir::kGridOverCapacity);
+  EXPECT_STREQ(refusal_of(over), fir::refusal_text(fir::Outcome::kGridOverCapacity));
 }
 
 TEST(DifferentiatorAtZero, OnlyBandsWithARealSlopeAreRefused) {
@@ -91,7 +94,7 @@ TEST(DifferentiatorAtZero, OnlyBandsWithARealSlopeAreRefused) {
     const char* got = refusal_of(make_params(32, 2, {{0.1, 0.2, 1.0, 1.0}, {0.0, 0.05, r.slope, 1.0}}));
     EXPECT_EQ(got != nullptr, r.refused) << "slope " << r.slope << ": " << (got ? got : "accepted");
     if (r.refused) {
-      EXPECT_STREQ(got, fir::kDifferentiatorAtZero) << "slope " << r.slope;
+      EXPECT_STREQ(got, fir::refusal_text(fir::Outcome::kDifferentiatorAtZero)) << "slope " << r.slope;
     }
   }
   // The first band of an antisymmetric design is raised to delf: 0 itself is never reached.
@@ -103,10 +106,10 @@ TEST(DifferentiatorAtZero, OnlyBandsWithARealSlopeAreRefused) {
 TEST(TooFewPoints, BoundaryIsOnePointMoreThanNfcns) {
   // Case 1, 3 taps (2 terms), density 1: delf 0.25. Band 0..0.25 gives 2 points, refused;
   // 0..0.5 gives 3, accepted.
-  EXPECT_STREQ(refusal_of(make_params(3, 1, {{0.0, 0.25, 1.0, 1.0}}, 1)), fir::kTooFewGridPoints);
-  EXPECT_EQ(fir::ds.ngrid, 2);
+  EXPECT_STREQ(refusal_of(make_params(3, 1, {{0.0, 0.25, 1.0, 1.0}}, 1)), fir::refusal_text(fir::Outcome::kTooFewGridPoints));
+  EXPECT_EQ(ws.ngrid, 2);
   EXPECT_EQ(refusal_of(make_params(3, 1, {{0.0, 0.5, 1.0, 1.0}}, 1)), nullptr);
-  EXPECT_EQ(fir::ds.ngrid, 3);
+  EXPECT_EQ(ws.ngrid, 3);
 }
 
 }  // namespace

@@ -11,37 +11,33 @@
 #include <string>
 #include <vector>
 
-#include "engine/design_state.h"
+#include "engine/workspace.h"
 #include "engine/unfold.h"
 #include "tests/support/optimality.h"
 
 namespace {
 
-using fir::ds;
+fir::Workspace& ws = firtest::workspace();
 
 constexpr long double kPiL = 3.141592653589793238462643383279502884L;
 
 fir::FilterCase case_of(int nfilt, bool antisymmetric) {
-  fir::FilterCase fc;
-  fc.neg = antisymmetric ? 1 : 0;
-  fc.nodd = nfilt % 2;
-  ds.nfcns = nfilt / 2 + (fc.nodd == 1 && fc.neg == 0 ? 1 : 0);
-  fc.nm1 = ds.nfcns - 1;
-  fc.nz = ds.nfcns + 1;
-  return fc;
+  const fir::FilterType type = antisymmetric ? fir::FilterType::kHilbert : fir::FilterType::kBandpass;
+  ws.nfcns = fir::cosine_terms(nfilt, type);
+  return fir::filter_case(nfilt, type);
 }
 
 // alpha[1..nfcns] as given, zero beyond (what the coefficient recovery leaves for nfcns <= 3).
 void set_alpha(int nfcns, const std::vector<double>& a) {
-  for (int k = 1; k <= nfcns; ++k) ds.alpha[k] = a[static_cast<std::size_t>(k - 1)];
+  for (int k = 1; k <= nfcns; ++k) ws.alpha[k] = a[static_cast<std::size_t>(k - 1)];
 }
 
 TEST(Unfold, MirroredResponseHasAmplitudeFactorTimesSeries) {
   for (int nfilt = 3; nfilt <= fir::kMaxCoeffs; ++nfilt) {
     for (const bool anti : {false, true}) {
-      fir::reset_design_state();
+      ws.clear();
       const fir::FilterCase fc = case_of(nfilt, anti);
-      const int nfcns = ds.nfcns;
+      const int nfcns = ws.nfcns;
       std::vector<double> a;
       long double norm = 0.0L;
       for (int k = 1; k <= nfcns; ++k) {
@@ -49,8 +45,8 @@ TEST(Unfold, MirroredResponseHasAmplitudeFactorTimesSeries) {
         norm += std::fabs(a.back());
       }
       set_alpha(nfcns, a);
-      double h[fir::kHalfSlots] = {};
-      fir::unfold(fc, h);
+      double h[fir::kCoefSlots] = {};
+      fir::unfold(ws, fc, h);
       const std::vector<double> taps = firtest::mirror_taps(fc, h, nfilt);
       for (int i = 0; i <= 40; ++i) {
         const long double f = 0.5L * i / 40.0L + 0.003L;
@@ -88,13 +84,13 @@ class ShortLengths : public ::testing::TestWithParam<ShortRow> {};
 
 TEST_P(ShortLengths, RulesForSmallNfcns) {
   const ShortRow& r = GetParam();
-  fir::reset_design_state();
+  ws.clear();
   const fir::FilterCase fc = case_of(r.nfilt, r.antisymmetric);
-  ASSERT_EQ(static_cast<std::size_t>(ds.nfcns), r.alpha.size());
-  set_alpha(ds.nfcns, r.alpha);
-  double h[fir::kHalfSlots];
+  ASSERT_EQ(static_cast<std::size_t>(ws.nfcns), r.alpha.size());
+  set_alpha(ws.nfcns, r.alpha);
+  double h[fir::kCoefSlots];
   for (double& v : h) v = 99.0;  // anything the rules leave alone stays visible
-  fir::unfold(fc, h);
+  fir::unfold(ws, fc, h);
   for (std::size_t j = 1; j <= r.h.size(); ++j) EXPECT_EQ(h[j], r.h[j - 1]) << "h[" << j << "]";
 }
 

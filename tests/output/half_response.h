@@ -1,24 +1,25 @@
-// A hand-made half impulse response for the output tests: the case flags of (neg, nodd) and
-// nfcns in the Design state, h[1..nfcns] in the caller's array.
+// A hand-made half impulse response for the output tests: a design result whose symmetry case
+// is (neg, nodd) and whose half response h[1..nfcns] is `values`, kept in the caller's array.
 #pragma once
 
 #include <vector>
 
-#include "engine/design_state.h"
-#include "engine/grid.h"
+#include "engine/design.h"
 
 namespace outtest {
 
-inline fir::FilterCase set_half_response(int neg, int nodd, const std::vector<double>& values, double h[]) {
-  fir::FilterCase fc;
-  fc.neg = neg;
-  fc.nodd = nodd;
+inline fir::Result set_half_response(int neg, int nodd, const std::vector<double>& values, double h[]) {
+  fir::Result r;
+  r.outcome = fir::Outcome::kDesigned;
+  r.symmetry.neg = neg;
+  r.symmetry.nodd = nodd;
   const int nfcns = static_cast<int>(values.size());
-  fc.nm1 = nfcns - 1;
-  fc.nz = nfcns + 1;
-  fir::ds.nfcns = nfcns;
+  r.symmetry.nm1 = nfcns - 1;
+  r.symmetry.nz = nfcns + 1;
+  r.nfcns = nfcns;
   for (int j = 1; j <= nfcns; ++j) h[j] = values[static_cast<std::size_t>(j - 1)];
-  return fc;
+  r.half = {h, nfcns + 1};
+  return r;
 }
 
 }  // namespace outtest

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/design_state.h"
-#include "engine/grid.h"
-#include "engine/unfold.h"
+#include "engine/constants.h"
 #include "output/impulse_file.h"
 #include "tests/output/half_response.h"
 #include "tests/support/run_program.h"
@@ -28,9 +26,8 @@ struct FileCase {
 // Writes the file inside a temporary directory and returns its bytes; the caller's working
 // directory is restored afterwards.
 std::string write_file_of(const FileCase& c, int& status) {
-  fir::reset_design_state();
-  double h[fir::kHalfSlots] = {};
-  const fir::FilterCase fc = outtest::set_half_response(c.neg, c.nodd, c.h, h);
+  double h[fir::kCoefSlots] = {};
+  const fir::Result r = outtest::set_half_response(c.neg, c.nodd, c.h, h);
 
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) == nullptr) {
@@ -42,7 +39,7 @@ std::string write_file_of(const FileCase& c, int& status) {
     ADD_FAILURE() << "chdir " << dir.path() << " failed";
     return {};
   }
-  status = fir::write_impulse_file(fc, h);
+  status = fir::write_impulse_file(r);
   const std::string bytes = firtest::read_file("impulse.rmz");
   EXPECT_EQ(chdir(cwd), 0);
   return bytes;

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "engine/design_params.h"
-#include "engine/design_state.h"
-#include "engine/grid.h"
-#include "engine/unfold.h"
+#include "engine/constants.h"
 #include "output/report.h"
 #include "tests/output/half_response.h"
 #include "tests/support/optimality.h"
@@ -38,26 +36,16 @@ const std::string kHead = "\n" + kRule +
                           "                        LINEAR PHASE DIGITAL FILTER DESIGN\n"
                           "                        REMEZ EXCHANGE ALGORITHM\n";
 
-// Prints the report of one case. The extremal frequencies sit at the even grid indices, with
-// other values between them, so the report must go through iext to find them.
+// Prints the report of one case.
 std::string print(const ReportCase& c) {
-  fir::reset_design_state();
   const fir::DesignParams p = firtest::make_params(c.nfilt, c.jtype, c.bands);
-  double h[fir::kHalfSlots] = {};
-  const fir::FilterCase fc = outtest::set_half_response(c.neg, c.nodd, c.h, h);
-  fir::ds.dev = c.dev;
-  const int nz = static_cast<int>(c.extremal.size());
-  for (int j = 1; j <= nz; ++j) {
-    fir::ds.grid[2 * j - 1] = 0.987654321;
-    fir::ds.grid[2 * j] = c.extremal[j - 1];
-    fir::ds.iext[j] = 2 * j;
-  }
-  fir::ds.ngrid = 2 * nz + 1;
-  fir::ds.grid[fir::ds.ngrid] = 0.987654321;
-  fir::ds.iext[nz + 1] = fir::ds.ngrid + 1;
+  double h[fir::kCoefSlots] = {};
+  fir::Result r = outtest::set_half_response(c.neg, c.nodd, c.h, h);
+  r.dev = c.dev;
+  r.extremal_frequencies = {c.extremal.data(), static_cast<int>(c.extremal.size())};
 
   testing::internal::CaptureStdout();
-  fir::print_report(p, fc, h);
+  fir::print_report(p, r);
   std::fflush(stdout);
   return testing::internal::GetCapturedStdout();
 }

@@ -1,7 +1,7 @@
-// A design allocates no memory: the Design state and every working array have fixed capacity.
+// A design allocates no memory: the workspace and every working array have fixed capacity.
 // This executable counts every allocation made through operator new (all forms) and, unless a
 // sanitizer runtime owns the allocator, through malloc, calloc, realloc and the aligned forms,
-// and a design from the zeroed state to the unfolded impulse response must make none.
+// and a design in a workspace made beforehand, from the spec to the result, must make none.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,10 +14,8 @@
 
 #include "driver/examples.h"
 #include "engine/design_params.h"
-#include "engine/design_state.h"
-#include "engine/exchange.h"
-#include "engine/grid.h"
-#include "engine/unfold.h"
+#include "driver/progress.h"
+#include "engine/design.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FIR_COUNT_MALLOC 0
@@ -220,24 +218,19 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class NoAllocation : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NoAllocation, DesignAllocatesNothing) {
-  const fir::DesignParams p = GetParam().p;
-  static double h[fir::kHalfSlots];
-  const char* refusal = nullptr;
+  static fir::Workspace ws;  // made before the count, as the program makes its own
+  const fir::Spec spec = fir::to_spec(GetParam().p);
+  fir::Result r;
   Counts counts;
   {
     QuietStdout quiet;
     counts = count_allocations([&] {
-      fir::reset_design_state();
-      fir::FilterCase fc;
-      refusal = fir::build_grid(p, fc);
-      if (refusal == nullptr) {
-        fir::remez(p.edge, p.nbands);
-        fir::unfold(fc, h);
-      }
+      fir::ConsoleProgress progress;
+      r = fir::design(spec, ws, &progress);
     });
   }
-  ASSERT_EQ(refusal, nullptr) << refusal;
-  EXPECT_GT(fir::ds.dev, 0.0) << "the design did not run";
+  ASSERT_EQ(r.outcome, fir::Outcome::kDesigned) << fir::refusal_text(r.outcome);
+  EXPECT_GT(r.dev, 0.0) << "the design did not run";
   EXPECT_EQ(counts.news, 0) << "operator new calls during the design";
   EXPECT_EQ(counts.mallocs, 0) << "malloc-family calls during the design";
 }

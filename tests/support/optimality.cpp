@@ -17,45 +17,44 @@
 #include <sstream>
 #include <utility>
 
-#include "engine/design_state.h"
-#include "engine/exchange.h"
-#include "engine/unfold.h"
+#include "driver/progress.h"
+#include "engine/linear_phase.h"
 
 namespace firtest {
+
+fir::Workspace& workspace() {
+  static fir::Workspace ws;
+  return ws;
+}
 
 Design design_in_process(const fir::DesignParams& p) {
   Design out;
   out.params = p;
-  fir::reset_design_state();
-  out.refusal = fir::build_grid(p, out.fc);
-  out.nfcns = fir::ds.nfcns;
-  if (out.refusal != nullptr) return out;
-
+  fir::Workspace& ws = workspace();
+  fir::ConsoleProgress progress;
   ::testing::internal::CaptureStdout();
-  fir::remez(p.edge, p.nbands);
+  out.result = fir::design(fir::to_spec(p), ws, &progress);
+  if (out.result.outcome != fir::Outcome::kDesigned && out.result.outcome != fir::Outcome::kNotFinite) {
+    ::testing::internal::GetCapturedStdout();
+    out.refusal = fir::refusal_text(out.result.outcome);
+    out.fc = out.result.symmetry;
+    out.nfcns = ws.nfcns;
+    return out;
+  }
+  fir::print_stop(out.result.stop);
   out.progress = ::testing::internal::GetCapturedStdout();
-
-  double h[fir::kHalfSlots] = {};
-  fir::unfold(out.fc, h);
-  out.dev = fir::ds.dev;
-  out.h.assign(h, h + out.nfcns + 2);
-
-  out.taps = mirror_taps(out.fc, h, p.nfilt);
-
-  for (int j = 1; j <= out.nfcns + 1; ++j) out.extremal_frequencies.push_back(fir::ds.grid[fir::ds.iext[j]]);
+  out.fc = out.result.symmetry;
+  out.nfcns = out.result.nfcns;
+  out.dev = out.result.dev;
+  out.h.assign(ws.h.begin(), ws.h.begin() + out.nfcns + 2);
+  out.taps.assign(out.result.taps.begin(), out.result.taps.end());
+  out.extremal_frequencies.assign(out.result.extremal_frequencies.begin(), out.result.extremal_frequencies.end());
   return out;
 }
 
 std::vector<double> mirror_taps(const fir::FilterCase& fc, const double h[], int nfilt) {
-  // Coefficient nfilt + 1 - j is h[j] (symmetric) or -h[j] (antisymmetric); the centre of an
-  // odd antisymmetric response is its own negative, zero.
-  const double sign = fc.neg == 1 ? -1.0 : 1.0;
   std::vector<double> taps(static_cast<std::size_t>(nfilt), 0.0);
-  for (int j = 1; j <= nfilt / 2; ++j) {
-    taps[static_cast<std::size_t>(j - 1)] = h[j];
-    taps[static_cast<std::size_t>(nfilt - j)] = sign * h[j];
-  }
-  if (nfilt % 2 == 1) taps[static_cast<std::size_t>(nfilt / 2)] = fc.neg == 1 ? 0.0 : h[(nfilt + 1) / 2];
+  fir::mirror(fc, h, nfilt, taps.data());
   return taps;
 }
 
@@ -109,19 +108,21 @@ struct Problem {
 };
 
 Problem weighted_error(const fir::DesignParams& p, const std::vector<double>& taps) {
+  // The linear-phase rules (symmetry, number of terms, grid step, where the amplitude is forced
+  // to zero, the differentiator's weighting) are the engine's; the evaluation is the checker's.
+  const fir::Spec spec = fir::to_spec(p);
   const int nfilt = static_cast<int>(taps.size());
-  const bool antisymmetric = p.jtype != 1;
-  const bool odd = nfilt % 2 == 1;
-  const int nfcns = nfilt / 2 + (odd && !antisymmetric ? 1 : 0);
-  const bool zero_at_half = antisymmetric == odd;  // cos(pi f) or sin(2 pi f) vanish at 0.5
-  const long double delf = 0.5L / (static_cast<long double>(p.lgrid) * nfcns);
+  const fir::FilterCase fc = fir::filter_case(nfilt, spec.type);
+  const bool antisymmetric = fc.neg == 1;
+  const int nfcns = fir::cosine_terms(nfilt, spec.type);
+  const long double delf = fir::grid_step(p.lgrid, nfcns);
 
   // Grid: each band from its lower edge in steps of delf, the last point that does not pass
   // the upper edge moved onto it; points where the symmetry factor vanishes are left out.
   std::vector<Point> pts;
-  for (int b = 1; b <= p.nbands; ++b) {
-    const long double lower = p.edge[2 * b - 1];
-    const long double upper = p.edge[2 * b];
+  for (const fir::Band& band : spec.bands) {
+    const long double lower = band.lower;
+    const long double upper = band.upper;
     std::vector<long double> fs{lower};
     for (long k = 1;; ++k) {
       const long double f = lower + static_cast<long double>(k) * delf;
@@ -130,15 +131,13 @@ Problem weighted_error(const fir::DesignParams& p, const std::vector<double>& ta
     }
     fs.back() = upper;
     for (const long double f : fs) {
-      if (antisymmetric && f < delf) continue;
-      if (zero_at_half && f > 0.5L - delf) continue;
-      long double des = p.fx[b];
-      long double w = p.wtx[b];
-      if (p.jtype == 2) {
-        des = p.fx[b] * f;
-        if (p.fx[b] >= 0.0001) w = p.wtx[b] / f;
-      }
-      pts.push_back({static_cast<double>(f), w * (zero_phase_amplitude(taps, antisymmetric, f) - des)});
+      if (fir::zero_at_dc(fc) && f < delf) continue;
+      if (fir::zero_at_nyquist(fc) && f > 0.5L - delf) continue;
+      // Desired slope times f and the 1/f weight, formed in long double.
+      const bool differentiator = spec.type == fir::FilterType::kDifferentiator;
+      const long double desired = differentiator ? band.value * f : static_cast<long double>(band.value);
+      const long double weight = fir::weighted_by_inverse_f(spec.type, band) ? band.weight / f : band.weight;
+      pts.push_back({static_cast<double>(f), weight * (zero_phase_amplitude(taps, antisymmetric, f) - desired)});
     }
   }
   std::stable_sort(pts.begin(), pts.end(), [](const Point& x, const Point& y) { return x.f < y.f; });

@@ -7,22 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "engine/design.h"
 #include "engine/design_params.h"
-#include "engine/grid.h"
+#include "engine/workspace.h"
 
 namespace firtest {
 
-// One design through grid construction, remez and unfolding, from a zeroed Design state.
+// The workspace of the designs run in this process (the console program's capacities); after
+// design_in_process it holds that design's whole state for the tests to look at.
+fir::Workspace& workspace();
+
+// One design through the engine, in workspace().
 struct Design {
   fir::DesignParams params;   // as given (already valid: nfilt 3..128, jtype != 0, ...)
-  const char* refusal = nullptr;  // the grid construction's refusal text, if any (then nothing ran)
+  fir::Result result;
+  const char* refusal = nullptr;  // the text of a refusal before the exchange (then nothing ran)
   fir::FilterCase fc;
   int nfcns = 0;
   double dev = 0.0;
   std::vector<double> h;      // h[0] unused, h[1..nfcns] (and h[nz] = 0 in case 3)
   std::vector<double> taps;   // the whole impulse response, nfilt values, mirrored from h
   std::vector<double> extremal_frequencies;  // grid[iext[j]], j = 1..nfcns + 1
-  std::string progress;       // what remez printed ("Iteration 1 2 ...")
+  std::string progress;       // what the console prints meanwhile ("Iteration 1 2 ...", a failure message)
 };
 
 Design design_in_process(const fir::DesignParams& p);

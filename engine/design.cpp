@@ -1,0 +1,72 @@
+// A design from start to end: grid, exchange, recovery, unfolding, and the checks of what came
+// out. The workspace starts from zeros every time, so a design does not depend on the one
+// before it.
+#include "engine/design.h"
+
+#include <cmath>
+
+#include "engine/accuracy.h"
+#include "engine/exchange.h"
+#include "engine/grid.h"
+#include "engine/unfold.h"
+
+namespace fir {
+
+namespace {
+
+bool fits(const Spec& spec, const Workspace& ws) {
+  // The recovery reads alpha up to index nfcns + 2.
+  return spec.taps <= ws.max_taps() && cosine_terms(spec.taps, spec.type) + 3 <= ws.coef_slots();
+}
+
+}  // namespace
+
+Result design(const Spec& spec, Workspace& ws, Progress* progress) {
+  Result r;
+  if (spec.taps < 3 || spec.bands.empty() || spec.grid_density < 1) return r;
+  if (!fits(spec, ws)) {
+    r.outcome = Outcome::kDoesNotFit;
+    return r;
+  }
+  ws.clear();
+  r.symmetry = filter_case(spec.taps, spec.type);
+  r.outcome = build_grid(spec, ws);
+  r.nfcns = ws.nfcns;
+  r.ngrid = ws.ngrid;
+  if (r.outcome != Outcome::kDesigned) return r;
+
+  r.stop = remez(ws, spec.bands.front().lower, spec.bands.back().upper, progress, r.passes);
+  unfold(ws, r.symmetry, ws.h.data());
+  r.dev = ws.dev;
+  mirror(r.symmetry, ws.h.data(), spec.taps, ws.taps.data());
+  for (int j = 1; j <= r.nfcns + 1; ++j) ws.extremal[j - 1] = ws.grid[ws.iext[j]];
+  r.half = {ws.h.data(), r.nfcns + 1};
+  r.taps = {ws.taps.data(), spec.taps};
+  r.extremal_frequencies = {ws.extremal.data(), r.nfcns + 1};
+
+  bool finite = std::isfinite(ws.dev);
+  for (int j = 1; j <= r.nfcns; ++j) finite = finite && std::isfinite(ws.h[j]);
+  if (!finite) {
+    r.outcome = Outcome::kNotFinite;
+    return r;
+  }
+  const RecoveredAccuracy accuracy = check_recovered_coefficients(ws);
+  r.accuracy_error = accuracy.error;
+  r.inaccurate = accuracy.exceeds_deviation;
+  return r;
+}
+
+const char* refusal_text(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kDesigned: return "";
+    case Outcome::kInvalidSpec: return "Error: invalid design (fewer than 3 taps, no band or grid density < 1)";
+    case Outcome::kDoesNotFit: return "Error: filter too long for the workspace";
+    case Outcome::kGridOverCapacity: return "Error: # grid points > 1056";
+    case Outcome::kDifferentiatorAtZero: return "Error: differentiator band at zero frequency";
+    case Outcome::kTooFewGridPoints: return "Error: too few grid points";
+    case Outcome::kNotFinite: return "Error: result not finite";
+  }
+  return "";
+}
+
+}  // namespace fir
