@@ -231,6 +231,11 @@ std::string verdict_text(const Judgement& j, const DesignReport& rep) {
              g(c.floor);
     }
     case Verdict::kUndecided:
+      if (al.best_level == 0.0) {
+        return "undecided: coefficients too coarse: the error does not alternate at the " +
+               std::to_string(al.required) + " points the length needs, which the rounding of the coefficients (up to " +
+               g(al.rounding, 3) + " in weighted error) can explain";
+      }
       return "undecided: coefficients too coarse: the largest error is " + g(al.ratio, 5) +
              " times the best alternating level, which the rounding of the coefficients (up to " + g(al.rounding, 3) +
              " in weighted error) can explain";

@@ -196,6 +196,27 @@ std::string example1_changed_at_3() {
   return s;
 }
 
+// Test data with `from` replaced by `to` (once, or everywhere).
+std::string edited(const std::string& data, const std::string& from, const std::string& to, bool all = false) {
+  std::string s = firtest::test_data(data);
+  size_t at = 0;
+  bool any = false;
+  while ((at = s.find(from, at)) != std::string::npos) {
+    s.replace(at, from.size(), to);
+    at += to.size();
+    any = true;
+    if (!all) break;
+  }
+  EXPECT_TRUE(any) << data << " no longer holds " << from;
+  return s;
+}
+
+std::string repeated(const std::string& word, size_t times) {
+  std::string s;
+  for (size_t i = 0; i < times; ++i) s += word;
+  return s;
+}
+
 class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTest, OneLineMessageAndStatus) {
@@ -248,7 +269,83 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"option_without_value", {"--report"}, {}, 2, "option --report needs a value"},
         BadInput{"too_few_points", {"--points", "1"}, {}, 2, "--points needs a whole number from 2"},
         BadInput{"points_not_a_number", {"--points=many"}, {}, 2, "not 'many'"},
-        BadInput{"two_files", {"a.rmz", "b.rmz"}, {}, 2, "more than one impulse file"}),
+        BadInput{"two_files", {"a.rmz", "b.rmz"}, {}, 2, "more than one impulse file"},
+        // Hostile input: every case ends at once, in bounded memory, with status 1.
+        BadInput{"response_overflows", {"--svg", "p.svg", "o.rmz"}, {{"o.rmz", "1e308 1e308"}}, 1,
+                 "o.rmz: response not finite"},
+        BadInput{"number_beyond_double", {"o.rmz"}, {{"o.rmz", "1e309 1e309"}}, 1, "coefficient 1 is not a number"},
+        BadInput{"grid_beyond_firdesign",
+                 {"--report", "g.out", "example1.rmz"},
+                 {{"g.out", edited("example1.out", "Grid = 16", "Grid = 20000000")}, {"example1.rmz", "@example1.rmz"}},
+                 1,
+                 "g.out: Grid = 20000000: a grid of more than 1056 points"},
+        BadInput{"grid_beyond_int",
+                 {"--report", "g.out", "example1.rmz"},
+                 {{"g.out", edited("example1.out", "Grid = 16", "Grid = 200000000000")},
+                  {"example1.rmz", "@example1.rmz"}},
+                 1,
+                 "g.out: Grid = 200000000000: a grid of more than 1056 points"},
+        BadInput{"grid_in_exponent_form",
+                 {"--report", "g.out", "example1.rmz"},
+                 {{"g.out", edited("example1.out", "Grid = 16", "Grid = 1e9")}, {"example1.rmz", "@example1.rmz"}},
+                 1,
+                 "Grid = 1000000000: a grid of more than 1056 points"},
+        BadInput{"grid_not_whole", {"--report", "g.out", "example1.rmz"},
+                 {{"g.out", edited("example1.out", "Grid = 16", "Grid = 16.5")}, {"example1.rmz", "@example1.rmz"}},
+                 1, "the grid density \"16.5\" is not a whole number"},
+        BadInput{"impulse_from_dev_zero", {"/dev/zero"}, {}, 1, "/dev/zero: larger than the limit of 1048576 bytes"},
+        BadInput{"impulse_from_dev_urandom", {"/dev/urandom"}, {}, 1, "/dev/urandom: larger than the limit"},
+        BadInput{"report_from_dev_zero", {"--report", "/dev/zero", "example1.rmz"}, {{"example1.rmz", "@example1.rmz"}},
+                 1, "/dev/zero: larger than the limit of 1048576 bytes"},
+        BadInput{"file_one_byte_too_large", {"big.rmz"}, {{"big.rmz", std::string(1048577, ' ')}}, 1,
+                 "big.rmz: larger than the limit of 1048576 bytes"},
+        BadInput{"too_many_coefficients", {"many.rmz"}, {{"many.rmz", repeated("0.0\n", 4097)}}, 1,
+                 "many.rmz: more than 4096 coefficients"},
+        BadInput{"report_length_too_large", {"--report", "l.out", "example1.rmz"},
+                 {{"l.out", edited("example1.out", "FILTER LENGTH = 24", "FILTER LENGTH = 99999999999")},
+                  {"example1.rmz", "@example1.rmz"}},
+                 1, "a filter length of 99999999999, more than the 4096 read"},
+        BadInput{"coefficient_index_huge", {"--report", "h.out", "example1.rmz"},
+                 {{"h.out", edited("example1.out", "H(  2) =", "H(99999999999) =")}, {"example1.rmz", "@example1.rmz"}},
+                 1, "coefficient H(99999999999) out of order"},
+        BadInput{"upper_edge_beyond_half", {"--report", "b.out", "example1.rmz"},
+                 {{"b.out", edited("example1.out", "0.08000000     0.50000000", "0.08000000     1.00000000")},
+                  {"example1.rmz", "@example1.rmz"}},
+                 1, "b.out: band 2: upper edge 1 is beyond 0.5: edges are in cycles per sample, 0 to 0.5"},
+        BadInput{"upper_edge_a_million", {"--svg", "p.svg", "--report", "b.out", "example1.rmz"},
+                 {{"b.out", edited("example1.out", "0.08000000     0.50000000", "0.08000000     1000000.00000000")},
+                  {"example1.rmz", "@example1.rmz"}},
+                 1, "band 2: upper edge 1000000 is beyond 0.5"},
+        BadInput{"lower_edge_below_zero", {"--report", "b.out", "example1.rmz"},
+                 {{"b.out", edited("example1.out", "0.00000000     0.16000000", "-0.10000000     0.16000000")},
+                  {"example1.rmz", "@example1.rmz"}},
+                 1, "band 1: lower edge -0.1 is below 0"},
+        BadInput{"lower_edge_beyond_half", {"--report", "b.out", "example1.rmz"},
+                 {{"b.out", edited("example1.out", "0.00000000     0.16000000", "0.00000000     0.60000000")},
+                  {"example1.rmz", "@example1.rmz"}},
+                 1, "band 2: lower edge 0.6 is beyond 0.5"},
+        BadInput{"band_runs_downwards", {"--report", "b.out", "example1.rmz"},
+                 {{"b.out", edited("example1.out", "0.08000000     0.50000000", "0.08000000     0.12000000")},
+                  {"example1.rmz", "@example1.rmz"}},
+                 1, "band 2: lower edge 0.16 is above the upper edge 0.12: a band runs upwards"},
+        BadInput{"control_bytes_escaped", {"c.rmz"}, {{"c.rmz", "0.1 0\x01\x1b[2J 0.1"}}, 1,
+                 "coefficient 2 is not a number: \"0\\x01\\x1B[2J\""},
+        BadInput{"long_word_shortened", {"c.rmz"}, {{"c.rmz", "0.1 " + std::string(5000, 'x')}}, 1,
+                 "is not a number: \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"..."},
+        BadInput{"file_of_zeros_is_not_the_report", {"--report", "example1.out", "z.rmz"},
+                 {{"example1.out", "@example1.out"}, {"z.rmz", repeated("0.000000\n", 24)}}, 1,
+                 "z.rmz: does not match report example1.out: coefficient 1 is 0.000000 in the file"},
+        BadInput{"two_decimals_are_not_the_report", {"--report", "example1.out", "t.rmz"},
+                 {{"example1.out", "@example1.out"},
+                  {"t.rmz", "0.00\n0.01\n0.01\n0.00\n-0.02\n-0.03\n-0.04\n-0.01\n0.04\n0.12\n0.19\n0.23\n"
+                            "0.23\n0.19\n0.12\n0.04\n-0.01\n-0.04\n-0.03\n-0.02\n0.00\n0.01\n0.01\n0.00\n"}},
+                 1, "t.rmz: does not match report example1.out: coefficient 1 is 0.00 in the file"},
+        BadInput{"picture_onto_the_impulse_file", {"--svg", "./example1.rmz", "example1.rmz"},
+                 {{"example1.rmz", "@example1.rmz"}}, 1,
+                 "./example1.rmz: is the impulse file example1.rmz: refused, an input is never overwritten"},
+        BadInput{"table_onto_the_report", {"--report", "example1.out", "--csv", "./example1.out", "example1.rmz"},
+                 {{"example1.rmz", "@example1.rmz"}, {"example1.out", "@example1.out"}}, 1,
+                 "is the report example1.out: refused, an input is never overwritten"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
