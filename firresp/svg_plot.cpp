@@ -206,15 +206,13 @@ void magnitude_panel(std::string& s, const PlotInput& in, double top) {
     legend.push_back({"desired slope x f", kDesiredColour, "8 4"});
   } else {
     p.y_hi = std::ceil((hi + 5.0) / 10.0) * 10.0;
-    // The floor: 20 dB below the deepest stopband deviation (or the deepest stopband response),
-    // at most 300 dB below the top; without bands, the response's own minimum within 200 dB.
+    // The floor: below the deepest stopband deviation, at most 300 dB below the top; without
+    // a stopband level, the response's own minimum within 200 dB. Nulls reach below it.
     double deepest = 1e300;
     if (r != nullptr) {
       for (const ReportBand& b : r->bands) {
-        if (!is_stopband(*r, b)) continue;
-        if (std::isfinite(b.deviation) && b.deviation > 0.0) deepest = std::min(deepest, decibels(b.deviation));
-        for (const auto& q : pts) {
-          if (q.first >= b.lower && q.first <= b.upper) deepest = std::min(deepest, q.second);
+        if (is_stopband(*r, b) && std::isfinite(b.deviation) && b.deviation > 0.0) {
+          deepest = std::min(deepest, decibels(b.deviation));
         }
       }
     }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -273,5 +275,131 @@ TEST(Svg, RendersInHeadlessChromium) {
   EXPECT_GT(plot_png.bytes, 5 * blank_png.bytes)
       << "plot " << plot_png.bytes << " bytes, blank page " << blank_png.bytes << " bytes";
 }
+
+// --- As a person sees it: layout measured in the browser ---------------------------------
+
+// The page's script measures, after layout: every text's box inside the picture, no two text
+// boxes overlapping, no text inside a panel's frame, and every panel's plotted content in a
+// group clipped to a rectangle that is exactly the panel's frame. It writes "OK" or the problems.
+const char kLayoutScript[] = R"JS(
+const svg = document.querySelector('svg');
+const problems = [];
+const W = svg.viewBox.baseVal.width, H = svg.viewBox.baseVal.height;
+const s = svg.getBoundingClientRect();
+const box = e => { const r = e.getBoundingClientRect();
+  return {x0: r.left - s.left, y0: r.top - s.top, x1: r.right - s.left, y1: r.bottom - s.top}; };
+const meets = (a, b, m) => a.x0 < b.x1 - m && b.x0 < a.x1 - m && a.y0 < b.y1 - m && b.y0 < a.y1 - m;
+const texts = [...svg.querySelectorAll('text')].filter(t => t.textContent.trim() !== '');
+const boxes = texts.map(box);
+const name = t => JSON.stringify(t.textContent.slice(0, 40));
+boxes.forEach((b, i) => {
+  if (b.x0 < -0.5 || b.y0 < -0.5 || b.x1 > W + 0.5 || b.y1 > H + 0.5) problems.push('outside the picture: ' + name(texts[i]));
+  for (let j = i + 1; j < boxes.length; ++j) {
+    if (meets(b, boxes[j], 0.5)) problems.push('overlap: ' + name(texts[i]) + ' and ' + name(texts[j]));
+  }
+});
+const panels = [...svg.querySelectorAll('g.panel')];
+if (panels.length === 0) problems.push('no panels');
+for (const p of panels) {
+  const [x, y, w, h] = p.getAttribute('data-frame').split(' ').map(Number);
+  const frame = {x0: x, y0: y, x1: x + w, y1: y + h};
+  boxes.forEach((b, i) => { if (meets(b, frame, 1)) problems.push('text inside ' + p.id + ': ' + name(texts[i])); });
+  const clip = svg.querySelector('#clip-' + p.id + ' rect');
+  if (!clip) { problems.push(p.id + ': no clip'); continue; }
+  const c = [clip.x.baseVal.value, clip.y.baseVal.value, clip.width.baseVal.value, clip.height.baseVal.value];
+  if (c.some((v, k) => Math.abs(v - [x, y, w, h][k]) > 0.01)) problems.push(p.id + ': clip is not the frame');
+  const plotted = [...p.querySelectorAll('polyline, circle, rect.band, line.stem, line.desired, line.deviation')];
+  if (plotted.length === 0) problems.push(p.id + ': nothing plotted');
+  for (const e of plotted) {
+    const g = e.closest('g.content');
+    if (!g || g.getAttribute('clip-path') !== 'url(#clip-' + p.id + ')') problems.push(p.id + ': unclipped ' + e.tagName);
+  }
+}
+const out = document.createElement('pre');
+out.id = 'layout-result';
+out.textContent = problems.length ? problems.join(' | ') : 'OK';
+document.body.appendChild(out);
+)JS";
+
+std::string run_shell(const std::string& cmd) {
+  std::string out;
+  if (std::FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string chromium_flags(const std::string& profile) {
+  return " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking"
+         " --disable-component-update --disable-sync --hide-scrollbars --user-data-dir='" + profile + "'";
+}
+
+struct PlotCase {
+  const char* name;
+  int example;                // 1..4, or 0 for a typed design
+  const char* keyboard;       // firdesign's keyboard replies for a typed design
+};
+
+class BrowserLayout : public ::testing::TestWithParam<PlotCase> {};
+
+TEST_P(BrowserLayout, NoOverlapNothingOutsideItsFrame) {
+  const std::string browser = find_browser();
+  if (browser.empty()) GTEST_SKIP() << "no Chromium here (Debian: apt-get install chromium); the layout is not checked";
+  const PlotCase& c = GetParam();
+  std::string report, rmz;
+  if (c.example > 0) {
+    report = firtest::test_data("example" + std::to_string(c.example) + ".out");
+    rmz = firtest::test_data("example" + std::to_string(c.example) + ".rmz");
+  } else {
+    const firtest::RunResult d = firtest::run_program(std::string("5\n") + c.keyboard);
+    ASSERT_EQ(d.status, 0) << d.out;
+    report = d.out;
+    rmz = d.file("impulse.rmz");
+  }
+  const Outcome r = run_firresp({"--report", "d.out", "--svg", "p.svg", "d.rmz"}, [&](const std::string& dir) {
+    firtest::write_file(dir + "/d.out", report);
+    firtest::write_file(dir + "/d.rmz", rmz);
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string svg = firtest::read_file(r.path("p.svg"));
+  std::vector<Element> els;
+  ASSERT_EQ(check_xml(svg, els), "");
+  const std::string height = std::to_string(static_cast<int>(std::ceil(std::atof(els[0].attributes["height"].c_str()))));
+
+  const std::string page = r.path("page.html");
+  firtest::write_file(page, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">" +
+                                svg.substr(svg.find("<svg")) + "<script>" + kLayoutScript + "</script></body></html>");
+  const std::string dom = run_shell("'" + browser + "'" + chromium_flags(r.path("profile-dom")) +
+                                    " --window-size=960," + height + " --dump-dom 'file://" + page + "' 2>/dev/null");
+  const size_t at = dom.find("<pre id=\"layout-result\">");
+  ASSERT_NE(at, std::string::npos) << "the page's script did not run; the browser printed " << dom.substr(0, 300);
+  const size_t from = at + 24;
+  EXPECT_EQ(dom.substr(from, dom.find("</pre>", from) - from), "OK") << c.name;
+
+  // The screenshot stays beside the test as its artefact.
+  const std::string artefact = std::string(FIRRESP_ARTEFACTS) + "/" + c.name + ".png";
+  std::system(("mkdir -p '" + std::string(FIRRESP_ARTEFACTS) + "'").c_str());
+  run_shell("'" + browser + "'" + chromium_flags(r.path("profile-shot")) + " --window-size=960," + height +
+            " --screenshot='" + artefact + "' 'file://" + r.path("p.svg") + "' 2>&1");
+  const Png png = read_png(artefact);
+  ASSERT_TRUE(png.ok) << "no screenshot at " << artefact;
+  EXPECT_EQ(png.width, 960u);
+  EXPECT_EQ(std::to_string(png.height), height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, BrowserLayout,
+    ::testing::Values(PlotCase{"example1_lowpass", 1, ""}, PlotCase{"example2_bandpass", 2, ""},
+                      PlotCase{"example3_differentiator", 3, ""}, PlotCase{"example4_hilbert", 4, ""},
+                      PlotCase{"differentiator_with_stopband", 0, "31 2 2 16\n0 0.2 0.3 0.5\n1 1 0 1\n"},
+                      PlotCase{"hilbert_31", 0, "31 3 1 16\n0.05 0.45\n1 1\n"},
+                      PlotCase{"deep_stopband_127", 0, "127 1 2 16\n0 0.1 0.15 0.5\n1 1 0 100\n"},
+                      PlotCase{"ten_bands_48", 0,
+                               "48 1 10 16\n0 0.04 0.05 0.09 0.1 0.14 0.15 0.19 0.2 0.24 0.25 0.29 0.3 0.34 0.35 "
+                               "0.39 0.4 0.44 0.45 0.5\n1 1 0 1 1 1 0 1 1 1 0 1 1 1 0 1 1 1 0 1\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
