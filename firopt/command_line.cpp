@@ -1,0 +1,89 @@
+#include "firopt/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "firopt/request.h"
+
+namespace firopt {
+
+namespace {
+
+constexpr const char* kVersion = "firopt 1.0";
+
+const char* const kDescription =
+    "Designs a linear-phase FIR filter by the Remez exchange algorithm (equiripple, minimax) and\n"
+    "writes its coefficients at full precision.";
+
+const char* const kExamples =
+    "Edges are in cycles per sample (0 to 0.5), or in Hz with --fs (0 to RATE/2). Bands are\n"
+    "given in ascending order; they may touch but not overlap.\n"
+    "\n"
+    "Exit status: 0 designed; 3 designed with a warning (on stderr); 1 the design was refused\n"
+    "or the output could not be written; 2 bad usage or a bad value.\n"
+    "\n"
+    "Examples:\n"
+    "  firopt --taps 24 --band 0,0.08,1 --band 0.16,0.5,0\n"
+    "      lowpass, 24 coefficients on standard output, one per line\n"
+    "  firopt --taps 63 --fs 48000 --band 0,4000,1 --band 6000,24000,0,10 \\\n"
+    "         --format c --name lowpass --output lowpass.h\n"
+    "      lowpass in Hz, stopband weighted 10, as a C array in lowpass.h\n"
+    "  firopt --taps 32 --type differentiator --band 0,0.5,1 --format json\n"
+    "      differentiator of slope 1, with the deviation and extremal frequencies in JSON\n"
+    "  firopt --taps 20 --type hilbert --band 0.05,0.5,1 --format csv\n"
+    "      Hilbert transformer, the coefficients as CSV";
+
+// --help or --version on standard output: status 0, or 1 when it could not be written.
+ReadOutcome printed(const CLI::App& app, const CLI::Error& e) {
+  ReadOutcome outcome;
+  outcome.kind = ReadOutcome::kHelpOrVersion;
+  outcome.status = app.exit(e, std::cout, std::cerr);
+  if (!std::cout.flush()) outcome.status = 1;
+  return outcome;
+}
+
+}  // namespace
+
+ReadOutcome read_command_line(int argc, const char* const argv[], CommandLine& line) {
+  CLI::App app(kDescription, "firopt");
+  app.footer(kExamples);
+  app.set_version_flag("--version", kVersion, "Print the version and exit");
+  app.get_formatter()->column_width(28);
+
+  const std::string taps_help = "Filter length, " + std::to_string(kMinTaps) + " to " + std::to_string(kMaxTaps);
+  app.add_option("--taps", line.taps, taps_help)->option_text("N");
+  app.add_option("--type", line.type, "bandpass (default), differentiator or hilbert")->option_text("TYPE");
+  app.add_option("--band", line.bands,
+                 "A band: edges, gain (a differentiator's slope), weight (default 1); repeat for "
+                 "each band")
+      ->option_text("LO,HI,VALUE[,WEIGHT]")
+      ->expected(1)
+      ->allow_extra_args(false)  // one band per --band: a stray word after it is an error
+      ->take_all();
+  app.add_option("--grid", line.grid, "Grid density, 1 to 1024 (default 16)")->option_text("D");
+  app.add_option("--fs", line.fs, "Sampling rate: edges in Hz, 0 to RATE/2")->option_text("RATE");
+  app.add_option("--format", line.format, "text (default), csv, json or c")->option_text("FORMAT");
+  app.add_option("--output", line.output, "Write to FILE, in full or not at all (default: standard output)")
+      ->option_text("FILE");
+  app.add_option("--name", line.name, "Name of the C array (default fir_coefficients)")->option_text("NAME");
+
+  ReadOutcome outcome;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    outcome = printed(app, e);
+  } catch (const CLI::CallForVersion& e) {
+    outcome = printed(app, e);
+  } catch (const CLI::ParseError& e) {
+    // One line, the status of every usage error: not CLI11's own codes and "Run with --help".
+    outcome.kind = ReadOutcome::kUsageError;
+    outcome.status = kUsageStatus;
+    outcome.message = e.what();
+    const std::string::size_type end = outcome.message.find('\n');
+    if (end != std::string::npos) outcome.message.erase(end);
+  }
+  return outcome;
+}
+
+}  // namespace firopt

@@ -1,0 +1,46 @@
+// A design request: the command line's values checked and turned into the engine's terms.
+//
+// Every rule is checked before anything runs; the first broken one gives a single line naming
+// the option, the value and the rule. With --fs the edges are in Hz and each becomes
+// edge / RATE, that one division, so that the design is the one the same edges in cycles per
+// sample would give.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/spec.h"
+#include "firopt/command_line.h"
+
+namespace firopt {
+
+// The range of lengths accepted; the one place that sets it.
+constexpr int kMinTaps = 3;
+constexpr int kMaxTaps = 128;
+constexpr int kMinGrid = 1;
+constexpr int kMaxGrid = 1024;
+
+constexpr int kUsageStatus = 2;  // bad usage or a bad value
+
+enum class Format { kText, kCsv, kJson, kC };
+
+struct Request {
+  fir::Spec spec;                    // frequencies in cycles per sample
+  std::vector<fir::Band> given;      // the bands as typed (Hz with --fs)
+  std::optional<double> fs;          // the sampling rate, with --fs
+  Format format = Format::kText;
+  std::string output;                // empty: standard output
+  std::string name = "fir_coefficients";
+};
+
+struct Checked {
+  std::optional<Request> request;  // set when every rule holds
+  std::string message;             // otherwise the broken rule, one line
+};
+
+Checked check_request(const CommandLine& line);
+
+const char* type_name(fir::FilterType type);  // "bandpass", "differentiator", "hilbert"
+
+}  // namespace firopt

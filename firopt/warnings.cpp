@@ -1,0 +1,86 @@
+#include "firopt/warnings.h"
+
+#include <cstdio>
+
+#include "engine/constants.h"
+#include "engine/linear_phase.h"
+#include "firopt/decimal.h"
+
+namespace firopt {
+
+namespace {
+
+// A frequency in cycles per sample, in the units the bands were given in.
+std::string frequency(const Request& request, double f) {
+  return request.fs ? shortest(f * *request.fs) + " Hz" : shortest(f);
+}
+
+}  // namespace
+
+std::vector<std::string> symmetry_warnings(const Request& request) {
+  const fir::Spec& spec = request.spec;
+  const fir::FilterCase fc = fir::filter_case(spec.taps, spec.type);
+  const char* const filter = fc.neg == 0 ? "an even-length symmetric (bandpass) filter"
+                             : fc.nodd == 1 ? "an odd-length antisymmetric filter"
+                                            : "an antisymmetric filter";
+  std::vector<std::string> warnings;
+  for (size_t i = 0; i < spec.bands.size(); ++i) {
+    const fir::Band& band = spec.bands[i];
+    const fir::Band& given = request.given[i];
+    const auto check = [&](bool forced_zero, double f) {
+      if (!forced_zero || f < band.lower || f > band.upper) return;
+      double des = 0.0, wt = 0.0;
+      bool at_zero = false;
+      fir::band_target(spec.type, band, f, des, wt, at_zero);
+      if (des == 0.0) return;
+      warnings.push_back("band " + std::to_string(i + 1) + " (" + shortest(given.lower) + " to " +
+                         shortest(given.upper) + ") asks for " + shortest(des) + " at " +
+                         frequency(request, f) + ", where " + filter + " of " +
+                         std::to_string(spec.taps) + " taps is always zero");
+    };
+    check(fir::zero_at_dc(fc), 0.0);
+    check(fir::zero_at_nyquist(fc), 0.5);
+  }
+  return warnings;
+}
+
+std::vector<std::string> result_warnings(const fir::Result& result) {
+  std::vector<std::string> warnings;
+  char text[200];
+  switch (result.stop) {
+    case fir::Stop::kConverged: break;
+    case fir::Stop::kDeviationFell:
+      std::snprintf(text, sizeof text,
+                    "the exchange did not converge: the deviation fell after %d passes (machine "
+                    "rounding); the coefficients may be right: check the frequency response",
+                    result.passes);
+      warnings.emplace_back(text);
+      break;
+    case fir::Stop::kPassLimit:
+      std::snprintf(text, sizeof text,
+                    "the exchange did not converge in %d passes: the deviation may be larger than "
+                    "reported; check the frequency response",
+                    fir::kMaxPasses);
+      warnings.emplace_back(text);
+      break;
+  }
+  if (result.inaccurate) {
+    std::snprintf(text, sizeof text,
+                  "inaccurate coefficients: their weighted error reaches %.6e, above the deviation "
+                  "%.6e",
+                  result.accuracy_error, result.dev);
+    warnings.emplace_back(text);
+  }
+  return warnings;
+}
+
+const char* stop_name(fir::Stop stop) {
+  switch (stop) {
+    case fir::Stop::kConverged: return "converged";
+    case fir::Stop::kDeviationFell: return "deviation fell";
+    case fir::Stop::kPassLimit: return "pass limit";
+  }
+  return "";
+}
+
+}  // namespace firopt

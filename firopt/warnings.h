@@ -1,0 +1,24 @@
+// Warnings of a finished design: it is still written, with status 3.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/design.h"
+#include "firopt/request.h"
+
+namespace firopt {
+
+// A band that asks for a nonzero value at a frequency where the symmetry makes every filter of
+// this length and type zero (0.5 for an even-length symmetric filter, 0 for an antisymmetric
+// one, both for an odd-length antisymmetric one). The desired value there is the engine's own
+// (a differentiator's slope times 0 is zero).
+std::vector<std::string> symmetry_warnings(const Request& request);
+
+// The exchange stopped short of convergence; the coefficients miss the deviation.
+std::vector<std::string> result_warnings(const fir::Result& result);
+
+// "converged", "deviation fell" or "pass limit".
+const char* stop_name(fir::Stop stop);
+
+}  // namespace firopt
