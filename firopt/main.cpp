@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     return fail("the design was refused: " + why);
   }
 
-  std::vector<std::string> warnings = firopt::symmetry_warnings(request);
+  std::vector<std::string> warnings = firopt::band_warnings(request);
   for (const std::string& w : firopt::result_warnings(result)) warnings.push_back(w);
   for (const std::string& w : warnings) std::fprintf(stderr, "firopt: warning: %s\n", w.c_str());
 

@@ -17,7 +17,7 @@ std::string frequency(const Request& request, double f) {
 
 }  // namespace
 
-std::vector<std::string> symmetry_warnings(const Request& request) {
+std::vector<std::string> band_warnings(const Request& request) {
   const fir::Spec& spec = request.spec;
   const fir::FilterCase fc = fir::filter_case(spec.taps, spec.type);
   const char* const filter = fc.neg == 0 ? "an even-length symmetric (bandpass) filter"
@@ -40,6 +40,20 @@ std::vector<std::string> symmetry_warnings(const Request& request) {
     };
     check(fir::zero_at_dc(fc), 0.0);
     check(fir::zero_at_nyquist(fc), 0.5);
+
+    if (i > 0 && spec.bands[i - 1].upper == band.lower) {
+      const double f = band.lower;
+      double below = 0.0, above = 0.0, wt = 0.0;
+      bool at_zero = false;
+      fir::band_target(spec.type, spec.bands[i - 1], f, below, wt, at_zero);
+      fir::band_target(spec.type, band, f, above, wt, at_zero);
+      if (below != above) {
+        warnings.push_back("bands " + std::to_string(i) + " and " + std::to_string(i + 1) + " touch at " +
+                           frequency(request, f) + " asking for " + shortest(below) + " and " +
+                           shortest(above) + " there: no filter gives both, and the design may be "
+                           "meaningless; leave a gap between them");
+      }
+    }
   }
   return warnings;
 }
