@@ -362,6 +362,29 @@ TEST_P(BothWays, CArrayCompilesToTheSameDoubles) {
 INSTANTIATE_TEST_SUITE_P(Designs, BothWays, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
+// The grid is as long as the design needs: beyond the console's 1056 points, up to the densest
+// grid accepted, the design is the engine's own in a workspace sized to it.
+TEST(FiroptGrid, NotHeldToTheConsoleCapacity) {
+  for (const int grid : {32, 1024}) {
+    SCOPED_TRACE("grid " + std::to_string(grid));
+    const Row row{"long_grid", 128, FilterType::kBandpass, grid, 0, {{0.0, 0.2, 1.0, 1.0}, {0.25, 0.5, 0.0, 1.0}}};
+    const InProcess here = design_here(spec_of(row));
+    ASSERT_TRUE(here.result.designed());
+    EXPECT_GT(here.result.ngrid, 1056);
+
+    const firtest::RunResult run = firopt(args_of(row, "json"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<double> coefficients = Json::parse(run.out)["coefficients"];
+    ASSERT_EQ(coefficients.size(), here.taps.size());
+    for (size_t i = 0; i < coefficients.size(); ++i) EXPECT_EQ(bits(coefficients[i]), bits(here.taps[i])) << i;
+
+    const firtest::RunResult console =
+        firtest::run_program(drvtest::typed(row.taps, 1, row.grid, normalised(row)));
+    EXPECT_EQ(console.status, 1);
+    EXPECT_NE(console.out.find("# grid points > 1056"), std::string::npos);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bad command lines: one line on stderr naming what is wrong, status 2, nothing written.
 
