@@ -62,6 +62,7 @@ class Progress {
   virtual ~Progress() = default;
   virtual void exchange_started() {}  // the grid is laid, the first pass begins
   virtual void pass(int /*number*/) {}  // pass number (from 1) begins
+  virtual void level(int /*number*/, double /*deviation*/) {}  // the level that pass reached (refined designs)
 };
 
 Result design(const Spec& spec, Workspace& ws, Progress* progress = nullptr);

@@ -10,5 +10,6 @@
 
 #include "engine/design.h"
 #include "engine/linear_phase.h"
+#include "engine/refined.h"
 #include "engine/spec.h"
 #include "engine/workspace.h"

@@ -6,14 +6,13 @@
 //   cases 3 and 4: sin(2 pi f) P and sin(pi f) P, the same with a difference instead of a sum.
 #include "engine/unfold.h"
 
-
 namespace fir {
 
-void unfold(const Workspace& w, const FilterCase& fc, double h[]) {
-  const int nfcns = w.nfcns;
+void unfold(const Workspace& w, const FilterCase& fc, double h[]) { unfold(w.nfcns, w.alpha.data(), fc, h); }
+
+void unfold(int nfcns, const double alpha[], const FilterCase& fc, double h[]) {
   const int nm1 = fc.nm1;
   const int nz = fc.nz;
-  const double* const alpha = w.alpha.data();
   if (fc.neg == 0) {
     if (fc.nodd != 0) {
       for (int j = 1; j <= nm1; ++j) h[j] = 0.5 * alpha[nz - j];

@@ -10,4 +10,8 @@ namespace fir {
 // whole response is h[j] for symmetric and -h[j] for antisymmetric filters.
 void unfold(const Workspace& w, const FilterCase& fc, double h[]);
 
+// The same from any series alpha[1..nfcns] (alpha[nfcns + 1] and alpha[nfcns + 2] read as well,
+// zero, when nfcns <= 3).
+void unfold(int nfcns, const double alpha[], const FilterCase& fc, double h[]);
+
 }  // namespace fir

@@ -1,0 +1,38 @@
+// Barycentric interpolation on the refined extremal set, in x = cos 2 pi f.
+//
+// For two points a, b:  x_a - x_b = cos 2 pi f_a - cos 2 pi f_b
+//                                 = -2 sin(pi (f_a + f_b)) sin(pi (f_a - f_b)) = -2 d(a, b),
+//   d(a, b) = (s_a c_b + c_a s_b)(s_a c_b - c_a s_b),  s = sin(pi f), c = cos(pi f).
+// Both factors keep their relative accuracy where the abscissae crowd (near x = +-1), where
+// the plain difference of two cosines loses it. The factor -2 is the same in every difference:
+// it cancels from the interpolation formulas below, which use d alone.
+//   weights:      w_k = 1 / prod_{j != k} d(k, j), carried as w_k 2^-E (E dropped, common)
+//   second form:  P(t) = sum w_k y_k / d(t, k)  /  sum w_k / d(t, k)
+//   first form:   P(t) = prod_k d(t, k) * sum w_k y_k / d(t, k)   (stable anywhere, also where
+//                 the set does not reach; needs E back)
+#pragma once
+
+#include <vector>
+
+#include "engine/refined.h"
+
+namespace fir {
+
+inline double half_difference(const RefinedPoint& a, const RefinedPoint& b) {
+  const double u = a.s * b.c;
+  const double v = a.c * b.s;
+  return (u + v) * (u - v);
+}
+
+// The weights of the set `ref`, scaled by a common 2^-dropped; false when two points coincide.
+bool barycentric_weights(const std::vector<RefinedPoint>& ref, std::vector<double>& w, int& dropped);
+
+// The interpolant through (ref, y) at t, by the second form.
+double interpolate(const RefinedPoint& t, const std::vector<RefinedPoint>& ref, const std::vector<double>& w,
+                   const std::vector<double>& y);
+
+// The same by the first form, for points anywhere in [0, 0.5].
+double interpolate_anywhere(const RefinedPoint& t, const std::vector<RefinedPoint>& ref,
+                            const std::vector<double>& w, int dropped, const std::vector<double>& y);
+
+}  // namespace fir

@@ -1,0 +1,73 @@
+// With A = Q P, minimising max W |A - D| is minimising max (W Q) |P - D / Q| (the folding of the
+// console's grid, here at any frequency). Where Q vanishes, D / Q has no value unless D vanishes
+// as fast: for a differentiator band with a real slope, D / Q = slope f / Q and W Q = weight Q / f
+// both tend to finite limits at f = 0 (Q ~ pi f in case 4, 2 pi f in case 3), so f = 0 stays in
+// the problem. Elsewhere the band stops one grid step short of such a zero, as on the console.
+#include "engine/refined_problem.h"
+
+#include <cmath>
+
+#include "engine/constants.h"
+
+namespace fir {
+
+RefinedProblem::RefinedProblem(const Spec& spec, int grid_density)
+    : type_(spec.type), fc_(filter_case(spec.taps, spec.type)), nfcns_(cosine_terms(spec.taps, spec.type)) {
+  step_ = grid_step(grid_density, nfcns_);
+  for (const Band& b : spec.bands) {
+    if (b.weight == 0.0) continue;  // asks nothing of the filter
+    double lo = b.lower;
+    double hi = b.upper;
+    bool limit = false;
+    if (zero_at_dc(fc_) && lo < step_) {
+      if (lo == 0.0 && weighted_by_inverse_f(type_, b)) {
+        limit = true;
+      } else {
+        lo = step_;
+      }
+    }
+    if (zero_at_nyquist(fc_) && hi > 0.5 - step_) hi = 0.5 - step_;
+    if (hi < lo) continue;
+    intervals_.push_back({lo, hi, b, limit});
+  }
+}
+
+RefinedPoint RefinedProblem::point(double f, int k) const {
+  const Interval& iv = intervals_[static_cast<std::size_t>(k)];
+  RefinedPoint p;
+  p.f = f;
+  p.s = std::sin(kPi * f);
+  p.c = std::cos(kPi * f);
+  if (f == 0.0 && iv.limit_at_zero) {
+    const double q_over_f = fc_.nodd == 1 ? kTwoPi : kPi;  // Q'(0)
+    p.des = iv.band.value / q_over_f;
+    p.wt = iv.band.weight * q_over_f;
+    return p;
+  }
+  double d = 0.0;
+  double w = 0.0;
+  bool at_zero = false;
+  band_target(type_, iv.band, f, d, w, at_zero);
+  const double q = symmetry_factor(fc_, f);
+  p.des = d / q;
+  p.wt = w * q;
+  return p;
+}
+
+void RefinedProblem::lay_grid(RefinedWorkspace& ws) const {
+  ws.grid.clear();
+  ws.interval_start.clear();
+  for (std::size_t k = 0; k < intervals_.size(); ++k) {
+    const Interval& iv = intervals_[k];
+    ws.interval_start.push_back(static_cast<int>(ws.grid.size()));
+    const double width = iv.hi - iv.lo;
+    const long long cells = width > 0.0 ? static_cast<long long>(std::ceil(width / step_)) : 0;
+    for (long long i = 0; i <= cells; ++i) {
+      const double f = i == cells ? iv.hi : iv.lo + width * (static_cast<double>(i) / static_cast<double>(cells));
+      ws.grid.push_back(point(f, static_cast<int>(k)));
+    }
+  }
+  ws.interval_start.push_back(static_cast<int>(ws.grid.size()));
+}
+
+}  // namespace fir
