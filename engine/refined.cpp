@@ -97,8 +97,11 @@ RefinedWorkspace::Extremum refine(const RefinedProblem& prob, const RefinedWorks
       e2 = at(x2);
     }
   }
-  if (sign * e1 > sign * best.e) best = {x1, e1, k};
-  if (sign * e2 > sign * best.e) best = {x2, e2, k};
+  // A point found inside counts when it beats the grid point by more than rounding: a maximum
+  // at a band edge stays on the edge.
+  const double margin = 1e-13 * std::fabs(best.e);
+  if (sign * e1 > sign * best.e + margin) best = {x1, e1, k};
+  if (sign * e2 > sign * best.e + margin) best = {x2, e2, k};
   return best;
 }
 
@@ -220,17 +223,21 @@ Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progre
     if (!std::isfinite(level) || !std::isfinite(largest)) return Stop::kDeviationFell;
     if (progress != nullptr) progress->level(pass, largest);
 
-    if (largest <= noise) {
-      // Met to rounding everywhere: an exact design; the set stays as it is.
+    // This pass's interpolant as the answer so far, with `set` as its extremal frequencies.
+    const auto keep = [&](const std::vector<RefinedWorkspace::Extremum>& set) {
       best.ref = ws.ref;
       best.weight = ws.weight;
       best.y = ws.y;
       best.dropped = dropped;
       best.level = level;
       best.largest = largest;
-      best.chosen.clear();
-      for (const RefinedPoint& p : ws.ref) best.chosen.push_back({p.f, 0.0, 0});
+      best.chosen = set;
       have_best = true;
+    };
+    std::vector<RefinedWorkspace::Extremum> current;
+    for (const RefinedPoint& p : ws.ref) current.push_back({p.f, 0.0, 0});
+    if (largest <= noise) {
+      keep(current);  // met to rounding everywhere: an exact design
       return Stop::kConverged;
     }
     // Near the set, E is the small difference of P and des: its rounding is relative to
@@ -238,16 +245,10 @@ Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progre
     const bool chosen = choose(ws, level * (1.0 - kBelowLevel) - noise, n + 1, ws.chosen) ||
                         choose(ws, 0.0, n + 1, ws.chosen);
     const double gap = largest > 0.0 ? (largest - level) / largest : 0.0;
-    if (chosen && (!have_best || gap < best.gap())) {
-      best.ref = ws.ref;
-      best.weight = ws.weight;
-      best.y = ws.y;
-      best.dropped = dropped;
-      best.level = level;
-      best.largest = largest;
-      best.chosen = ws.chosen;
-      have_best = true;
-    }
+    if (chosen && (!have_best || gap < best.gap())) keep(ws.chosen);
+    // No alternating set to go on with (bands that touch with two values at one frequency ask
+    // the impossible there): this pass's filter is the answer, flagged as not converged.
+    if (!chosen && !have_best) keep(current);
     if (chosen && gap <= kConverged) return Stop::kConverged;
     if (!chosen || level < previous) return Stop::kDeviationFell;
     previous = level;
@@ -259,30 +260,40 @@ Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progre
   return Stop::kPassLimit;
 }
 
-// Fractional grid index of frequency f (the grid ascends; gaps between bands take no room).
-double grid_position(const RefinedWorkspace& ws, double f) {
-  const auto above = std::upper_bound(ws.grid.begin(), ws.grid.end(), f,
-                                      [](double v, const RefinedPoint& p) { return v < p.f; });
-  if (above == ws.grid.begin()) return 0.0;
-  if (above == ws.grid.end()) return static_cast<double>(ws.grid.size() - 1);
-  const std::size_t i = static_cast<std::size_t>(above - ws.grid.begin()) - 1;
-  return static_cast<double>(i) + (f - ws.grid[i].f) / (ws.grid[i + 1].f - ws.grid[i].f);
+// The grid's frequencies once each, ascending: where bands touch, the grid holds the shared
+// frequency twice (once per band), but an extremal set cannot.
+std::vector<double> distinct_frequencies(const RefinedWorkspace& ws) {
+  std::vector<double> fs;
+  for (const RefinedPoint& p : ws.grid) {
+    if (fs.empty() || p.f > fs.back()) fs.push_back(p.f);
+  }
+  return fs;
 }
 
-// The set of grid points nearest the given frequencies, made strictly increasing within the grid.
-// With `stretch`, the frequencies (m + 1 of them) are first interpolated, by their positions on
-// the grid, to the n + 1 points of the set.
-void set_near(RefinedWorkspace& ws, const std::vector<double>& freqs, int n) {
-  const int ngrid = static_cast<int>(ws.grid.size());
+// Fractional index of f among the ascending frequencies fs (gaps between bands take no room).
+double position(const std::vector<double>& fs, double f) {
+  const auto above = std::upper_bound(fs.begin(), fs.end(), f);
+  if (above == fs.begin()) return 0.0;
+  if (above == fs.end()) return static_cast<double>(fs.size() - 1);
+  const std::size_t i = static_cast<std::size_t>(above - fs.begin()) - 1;
+  return static_cast<double>(i) + (f - fs[i]) / (fs[i + 1] - fs[i]);
+}
+
+// The set of n + 1 grid frequencies at the positions of `freqs` (m + 1 of them, interpolated
+// to n + 1 by position when m != n), rounded to grid points and made strictly increasing.
+void set_near(const RefinedProblem& prob, RefinedWorkspace& ws, const std::vector<double>& freqs, int n) {
+  const std::vector<double> fs = distinct_frequencies(ws);
+  const long long count = static_cast<long long>(fs.size());
   const int m = static_cast<int>(freqs.size()) - 1;
   std::vector<double> u;
-  for (const double f : freqs) u.push_back(grid_position(ws, f));
+  for (const double f : freqs) u.push_back(position(fs, f));
   std::vector<long long> idx(static_cast<std::size_t>(n) + 1);
   for (int k = 0; k <= n; ++k) {
-    const double pos = static_cast<double>(k) * m / n;
-    const int i = std::min(m - 1, static_cast<int>(pos));
-    const double at = u[static_cast<std::size_t>(i)] +
-                      (pos - i) * (u[static_cast<std::size_t>(i) + 1] - u[static_cast<std::size_t>(i)]);
+    const double pos = m > 0 ? static_cast<double>(k) * m / n : 0.0;
+    const int i = std::max(0, std::min(m - 1, static_cast<int>(pos)));
+    const double at = m > 0 ? u[static_cast<std::size_t>(i)] +
+                                  (pos - i) * (u[static_cast<std::size_t>(i) + 1] - u[static_cast<std::size_t>(i)])
+                            : 0.0;
     idx[static_cast<std::size_t>(k)] = std::llround(at);
   }
   for (int k = 0; k <= n; ++k) {
@@ -290,12 +301,17 @@ void set_near(RefinedWorkspace& ws, const std::vector<double>& freqs, int n) {
     idx[static_cast<std::size_t>(k)] = std::max(idx[static_cast<std::size_t>(k)], low);
   }
   for (int k = n; k >= 0; --k) {
-    const long long high = k == n ? ngrid - 1 : idx[static_cast<std::size_t>(k) + 1] - 1;
+    const long long high = k == n ? count - 1 : idx[static_cast<std::size_t>(k) + 1] - 1;
     idx[static_cast<std::size_t>(k)] = std::min(idx[static_cast<std::size_t>(k)], high);
   }
   ws.ref.resize(static_cast<std::size_t>(n) + 1);
+  std::size_t g = 0;
   for (int k = 0; k <= n; ++k) {
-    ws.ref[static_cast<std::size_t>(k)] = ws.grid[static_cast<std::size_t>(idx[static_cast<std::size_t>(k)])];
+    const double f = fs[static_cast<std::size_t>(idx[static_cast<std::size_t>(k)])];
+    while (ws.grid[g].f != f) ++g;  // the first grid point at f, and the interval it is in
+    int interval = 0;
+    while (ws.interval_start[static_cast<std::size_t>(interval) + 1] <= static_cast<int>(g)) ++interval;
+    ws.ref[static_cast<std::size_t>(k)] = prob.point(f, interval);
   }
 }
 
@@ -308,7 +324,6 @@ constexpr int kDirectStart = 64;  // up to this many terms the start comes from 
 // little with the length, while an even spread leaves the first levels lost in rounding.
 void initial_set(const Spec& spec, const RefinedProblem& prob, RefinedWorkspace& ws, const RefinedOptions& options) {
   const int n = prob.nfcns();
-  const int ngrid = static_cast<int>(ws.grid.size());
   std::vector<double> start;
   if (n <= kDirectStart) {
     Workspace classic(spec);
@@ -320,7 +335,7 @@ void initial_set(const Spec& spec, const RefinedProblem& prob, RefinedWorkspace&
     const RefinedProblem sub(half, spec.grid_density);
     RefinedWorkspace sws;
     sub.lay_grid(sws);
-    if (static_cast<int>(sws.grid.size()) > sub.nfcns()) {
+    if (static_cast<int>(distinct_frequencies(sws).size()) > sub.nfcns()) {
       initial_set(half, sub, sws, options);
       Trial t;
       bool have = false;
@@ -331,14 +346,15 @@ void initial_set(const Spec& spec, const RefinedProblem& prob, RefinedWorkspace&
       }
     }
   }
-  if (start.size() >= 2) {
-    set_near(ws, start, n);
-    return;
+  if (start.size() < 2) {
+    // An even spread over the grid.
+    start.clear();
+    const std::vector<double> fs = distinct_frequencies(ws);
+    for (int k = 0; k <= n; ++k) {
+      start.push_back(fs[static_cast<std::size_t>(static_cast<long long>(k) * (static_cast<long long>(fs.size()) - 1) / n)]);
+    }
   }
-  ws.ref.resize(static_cast<std::size_t>(n) + 1);
-  for (int k = 0; k <= n; ++k) {
-    ws.ref[static_cast<std::size_t>(k)] = ws.grid[static_cast<std::size_t>(static_cast<long long>(k) * (ngrid - 1) / n)];
-  }
+  set_near(prob, ws, start, n);
 }
 
 }  // namespace
@@ -352,7 +368,7 @@ Result design_refined(const Spec& spec, RefinedWorkspace& ws, Progress* progress
   r.nfcns = n;
   prob.lay_grid(ws);
   r.ngrid = static_cast<int>(ws.grid.size());
-  if (r.ngrid <= n) {
+  if (static_cast<int>(distinct_frequencies(ws).size()) <= n) {
     r.outcome = Outcome::kTooFewGridPoints;
     return r;
   }

@@ -67,6 +67,9 @@ ReadOutcome read_command_line(int argc, const char* const argv[], CommandLine& l
   app.add_option("--output", line.output, "Write to FILE, in full or not at all (default: standard output)")
       ->option_text("FILE");
   app.add_option("--name", line.name, "Name of the C array (default fir_coefficients)")->option_text("NAME");
+  app.add_flag("--classic", line.classic,
+               "The console program's numerics, to its last digit: optimal on the grid only, up to " +
+                   std::to_string(kMaxClassicTaps) + " taps");
 
   ReadOutcome outcome;
   try {

@@ -12,6 +12,7 @@ namespace firopt {
 struct CommandLine {
   std::optional<std::string> taps, type, grid, fs, format, output, name;
   std::vector<std::string> bands;  // every --band, in the order given
+  bool classic = false;            // --classic: the console program's numerics
 };
 
 // What became of reading the command line.

@@ -3,13 +3,18 @@
 //
 // Status: 0 designed, converged and accurate; 3 designed with a warning; 1 the engine refused
 // the design or the output could not be written; 2 bad usage or a bad value (nothing runs).
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/design.h"
+#include "engine/refined.h"
 #include "engine/workspace.h"
 #include "firopt/command_line.h"
 #include "firopt/formats.h"
@@ -22,6 +27,24 @@ namespace {
 constexpr int kDesigned = 0;
 constexpr int kFailed = 1;
 constexpr int kWarned = 3;
+
+// A line on standard error that a long design rewrites after every pass, when standard error
+// is a terminal; silent otherwise.
+class TerminalProgress : public fir::Progress {
+ public:
+  bool wanted(const fir::Spec& spec) const { return spec.taps > kLongDesign && isatty(STDERR_FILENO) == 1; }
+  void level(int pass, double deviation) override {
+    std::fprintf(stderr, "\rfiropt: pass %d, deviation %.6e ", pass, deviation);
+    shown_ = true;
+  }
+  void finish() {
+    if (shown_) std::fputs("\n", stderr);
+  }
+
+ private:
+  static constexpr int kLongDesign = 512;  // taps: shorter designs end before a line would help
+  bool shown_ = false;
+};
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "firopt: %s\n", message.c_str());
@@ -67,7 +90,15 @@ int main(int argc, char** argv) {
 
   // Room for exactly this design: the grid is not held to the console program's capacity.
   fir::Workspace workspace(request.spec);
-  const fir::Result result = fir::design(request.spec, workspace);
+  fir::RefinedWorkspace refined;
+  TerminalProgress progress;
+  fir::RefinedOptions options;
+  options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const fir::Result result = request.classic
+                                 ? fir::design(request.spec, workspace)
+                                 : fir::design_refined(request.spec, refined,
+                                                       progress.wanted(request.spec) ? &progress : nullptr, options);
+  progress.finish();
   if (!result.designed()) {
     std::string why = fir::refusal_text(result.outcome);
     if (why.rfind("Error: ", 0) == 0) why.erase(0, 7);

@@ -87,6 +87,12 @@ Checked check_request(const CommandLine& line) {
   if (!parse_int(*line.taps, r.spec.taps) || r.spec.taps < kMinTaps || r.spec.taps > kMaxTaps) {
     return refuse("--taps", *line.taps, taps_rule);
   }
+  r.classic = line.classic;
+  if (r.classic && r.spec.taps > kMaxClassicTaps) {
+    return refuse("--taps", *line.taps,
+                  "with --classic the length must be at most " + std::to_string(kMaxClassicTaps) +
+                      " (the console program's numerics)");
+  }
 
   if (line.type) {
     if (*line.type == "bandpass") {

@@ -17,7 +17,8 @@ namespace firopt {
 
 // The range of lengths accepted; the one place that sets it.
 constexpr int kMinTaps = 3;
-constexpr int kMaxTaps = 128;
+constexpr int kMaxTaps = 4095;
+constexpr int kMaxClassicTaps = 128;  // the console program's limit, which --classic keeps
 constexpr int kMinGrid = 1;
 constexpr int kMaxGrid = 1024;
 
@@ -32,6 +33,7 @@ struct Request {
   Format format = Format::kText;
   std::string output;                // empty: standard output
   std::string name = "fir_coefficients";
+  bool classic = false;              // the console's exchange on the grid instead of the refined one
 };
 
 struct Checked {

@@ -21,9 +21,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/design.h"
+#include "engine/refined.h"
 #include "engine/workspace.h"
 #include "tests/driver/console_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/true_optimum.h"
 
 namespace {
 
@@ -136,9 +138,11 @@ fir::Spec spec_of(const Row& row) {
   return s;
 }
 
-std::vector<std::string> args_of(const Row& row, const std::string& format_name) {
+// The command line of a row, with the console's numerics (--classic) unless `refined`.
+std::vector<std::string> args_of(const Row& row, const std::string& format_name, bool refined = false) {
   std::vector<std::string> a = {"--taps", std::to_string(row.taps), "--type", type_word(row.type), "--grid",
                                 std::to_string(row.grid), "--format", format_name};
+  if (!refined) a.push_back("--classic");
   if (row.fs != 0) {
     a.push_back("--fs");
     a.push_back(decimal(row.fs));
@@ -359,6 +363,27 @@ TEST_P(BothWays, CArrayCompilesToTheSameDoubles) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << r.file("taps.h");
 }
 
+// Without --classic: the refined exchange, the same doubles as in this process (on one thread
+// here, on every core there), and the true optimum. The console's design of the same spec is a
+// candidate of the refined problem, so its deviation over the bands is no smaller.
+TEST_P(BothWays, DefaultNumericsAreTheRefinedEngine) {
+  const Row& row = GetParam();
+  const fir::Spec spec = spec_of(row);
+  fir::RefinedWorkspace ws;
+  const fir::Result here = fir::design_refined(spec, ws);
+  ASSERT_TRUE(here.designed());
+  const firtest::RunResult run = firopt(args_of(row, "json", true));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Json j = Json::parse(run.out);
+  const std::vector<double> coefficients = j["coefficients"];
+  ASSERT_EQ(coefficients.size(), static_cast<size_t>(here.taps.size));
+  for (size_t i = 0; i < coefficients.size(); ++i) EXPECT_EQ(bits(coefficients[i]), bits(here.taps[static_cast<int>(i)])) << i;
+  EXPECT_EQ(bits(j["deviation"].get<double>()), bits(here.dev));
+  EXPECT_EQ(j["passes"], here.passes);
+  EXPECT_TRUE(firtest::IsTrueOptimum(spec, coefficients, here.dev));
+  EXPECT_GE(here.dev, design_here(spec).result.dev);
+}
+
 INSTANTIATE_TEST_SUITE_P(Designs, BothWays, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
@@ -405,7 +430,8 @@ const std::vector<BadLine> kBadLines = {
     {"no_arguments", {}, "--taps"},
     {"no_length", kLowpass, "--taps"},
     {"length_2", with_lowpass({"--taps", "2"}), "--taps 2"},
-    {"length_above_limit", with_lowpass({"--taps", "129"}), "--taps 129"},
+    {"length_above_limit", with_lowpass({"--taps", "4096"}), "--taps 4096"},
+    {"classic_above_its_limit", with_lowpass({"--classic", "--taps", "129"}), "--taps 129"},
     {"length_not_a_number", with_lowpass({"--taps", "24x"}), "--taps 24x"},
     {"length_real", with_lowpass({"--taps", "24.0"}), "--taps 24.0"},
     {"length_beyond_int", with_lowpass({"--taps", "99999999999999999999"}), "--taps 99999999999999999999"},
@@ -494,8 +520,10 @@ const std::vector<Failure> kFailures = {
     {"too_few_grid_points",
      {"--taps", "24", "--grid", "1", "--band", "0,0.01,1", "--band", "0.49,0.5,0", "--output", "design.out"},
      "too few grid points"},
+    // The console's numerics refuse a differentiator's 1/f weight at f = 0 (the refined ones take
+    // its limit there).
     {"differentiator_grid_point_at_zero",
-     {"--taps", "32", "--type", "differentiator", "--band", "0,0,1", "--band", "0,0.5,1", "--output",
+     {"--classic", "--taps", "32", "--type", "differentiator", "--band", "0,0,1", "--band", "0,0.5,1", "--output",
       "design.out"},
      "differentiator"},
     {"folder_missing", {"--taps", "24", "--band", "0,0.2,1", "--band", "0.3,0.5,0", "--output", "no/design.out"},
@@ -553,19 +581,28 @@ const std::vector<Warned> kWarned = {
     {"differentiator_even_from_zero", 32, {"--type", "differentiator", "--band", "0,0.5,1"}, {}, "converged"},
     {"differentiator_odd_to_half", 33, {"--type", "differentiator", "--band", "0,0.5,1"},
      {"band 1 (0 to 0.5) asks for 0.5 at 0.5, where an odd-length antisymmetric"}, "converged"},
-    // Bands that touch.
-    {"touching_bands_of_two_values", 24, {"--band", "0,0.2,1", "--band", "0.2,0.5,0"},
+    // Bands that touch: the console's exchange converges on nonsense; the refined one finds no
+    // alternating set and says so too.
+    {"touching_bands_of_two_values", 24, {"--classic", "--band", "0,0.2,1", "--band", "0.2,0.5,0"},
      {"bands 1 and 2 touch at 0.2 asking for 1 and 0 there"}, "converged"},
-    {"zero_width_band_touching_another_value", 25, {"--band", "0,0.2,1", "--band", "0.25,0.25,0.5", "--band", "0.25,0.5,0"},
+    {"touching_bands_of_two_values_refined", 24, {"--band", "0,0.2,1", "--band", "0.2,0.5,0"},
+     {"bands 1 and 2 touch at 0.2 asking for 1 and 0 there", "the deviation fell"}, "deviation fell"},
+    {"zero_width_band_touching_another_value", 25,
+     {"--classic", "--band", "0,0.2,1", "--band", "0.25,0.25,0.5", "--band", "0.25,0.5,0"},
      {"bands 2 and 3 touch at 0.25 asking for 0.5 and 0 there"}, "converged"},
-    {"differentiator_bands_of_two_slopes", 32, {"--type", "differentiator", "--band", "0,0.2,1", "--band", "0.2,0.5,2"},
+    {"differentiator_bands_of_two_slopes", 32,
+     {"--classic", "--type", "differentiator", "--band", "0,0.2,1", "--band", "0.2,0.5,2"},
      {"bands 1 and 2 touch at 0.2 asking for 0.2 and 0.4 there"}, "converged"},
-    // The exchange and the accuracy of the coefficients.
-    {"pass_limit", 95, {"--band", "0,0.2,1", "--band", "0.205,0.4,0"},
+    // The console's exchange and the accuracy of its coefficients.
+    {"pass_limit", 95, {"--classic", "--band", "0,0.2,1", "--band", "0.205,0.4,0"},
      {"did not converge in 25 passes", "inaccurate coefficients"}, "pass limit"},
-    {"deviation_fell", 15, {"--band", "0,0.5,1"}, {"the deviation fell"}, "deviation fell"},
-    {"inaccurate_after_converging", 107, {"--band", "0,0.1,0", "--band", "0.39,0.41,1", "--band", "0.43,0.5,0"},
+    {"deviation_fell", 15, {"--classic", "--band", "0,0.5,1"}, {"the deviation fell"}, "deviation fell"},
+    {"inaccurate_after_converging", 107,
+     {"--classic", "--band", "0,0.1,0", "--band", "0.39,0.41,1", "--band", "0.43,0.5,0"},
      {"inaccurate coefficients"}, "converged"},
+    // The same two designs with the refined exchange: it converges, the all-pass exactly.
+    {"pass_limit_design_refined", 95, {"--band", "0,0.2,1", "--band", "0.205,0.4,0"}, {}, "converged"},
+    {"all_pass_refined", 15, {"--band", "0,0.5,1"}, {}, "converged"},
 };
 
 void PrintTo(const Warned& w, std::ostream* os) { *os << w.name; }
