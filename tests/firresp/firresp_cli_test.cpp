@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ struct Example {
 };
 
 class ExampleDesign : public ::testing::TestWithParam<Example> {};
+
+// Listings and failures name the case, not its bytes.
+void PrintTo(const Example& e, std::ostream* os) { *os << "example" << e.number; }
 
 // Each example was designed to optimality on its grid: the weighted error alternates at
 // nfcns + 1 grid points, and the largest weighted error in every band, divided by the band's
@@ -218,6 +222,8 @@ std::string repeated(const std::string& word, size_t times) {
 }
 
 class BadInputTest : public ::testing::TestWithParam<BadInput> {};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(BadInputTest, OneLineMessageAndStatus) {
   const BadInput& c = GetParam();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ Design example1_raised() {
 Design deep_stopband() { return design("127 1 2 16\n0 0.1 0.15 0.5\n1 1 0 100\n"); }
 
 class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
+
+// Listings and failures name the case, not its bytes.
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(Verdicts, OfTheFileAndOfTheReport) {
   const VerdictCase& c = GetParam();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,9 @@ struct PlotCase {
 };
 
 class BrowserLayout : public ::testing::TestWithParam<PlotCase> {};
+
+// Listings and failures name the case, not its bytes.
+void PrintTo(const PlotCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(BrowserLayout, NoOverlapNothingOutsideItsFrame) {
   const std::string browser = find_browser();
