@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/linear_phase.h"
 #include "firresp/input_error.h"
 #include "firresp/response.h"
 
@@ -11,15 +12,15 @@ namespace firresp {
 
 namespace {
 
-constexpr double kSmallestSlope = 0.0001;  // slopes below this keep the plain weight
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kMaxInferredDensity = 64;
 constexpr double kExactFraction = 1e-12;   // of the largest weighted desired value
 constexpr int kGoldenSteps = 48;           // interval shrinks to 0.618^48, about 1e-10 of its width
 constexpr double kPeakShare = 0.5;         // peaks below this share of a band's largest are not refined
 
+// The engine's rule: a differentiator band with a real slope weighs its error by 1/f.
 bool differentiator_weighting(const DesignReport& r, size_t b) {
-  return r.type == FilterType::kDifferentiator && r.bands[b].value >= kSmallestSlope;
+  return fir::weighted_by_inverse_f(engine_type(r.type), engine_band(r.bands[b]));
 }
 
 // Longest alternating subsequence of the points with mag >= level; sign 0 fits either sign.
@@ -116,18 +117,16 @@ std::vector<double> evaluation_points(int n, const DesignReport* report, const B
   return at;
 }
 
-BandPoints design_grid(const DesignReport& report, int symmetry_case, long long density) {
-  const bool neg = symmetry_case >= 3;
-  const long long nfcns = basis_count(report.length, neg);
-  const double delf = 0.5 / static_cast<double>(density * nfcns);
+BandPoints design_grid(const DesignReport& report, const fir::FilterCase& fc, int density, size_t max_points) {
+  const double delf = fir::grid_step(density, fc.nm1 + 1);  // nm1 + 1 = nfcns
   BandPoints grid;
   const auto& bands = report.bands;
   for (size_t b = 0; b < bands.size(); ++b) {
     double f = bands[b].lower;
-    if (b == 0 && neg && f < delf) f = delf;
+    if (b == 0 && fir::zero_at_dc(fc) && f < delf) f = delf;
     const double fup = bands[b].upper;
     for (;;) {
-      if (grid.size() >= static_cast<size_t>(kMaxGridPoints)) return {};
+      if (grid.size() >= max_points) return {};
       grid.emplace_back(f, static_cast<int>(b));
       const double next = f + delf;
       if (next > fup) break;
@@ -135,7 +134,7 @@ BandPoints design_grid(const DesignReport& report, int symmetry_case, long long 
     }
     grid.back().first = fup;
   }
-  if ((symmetry_case == 2 || symmetry_case == 3) && !grid.empty() && grid.back().first > 0.5 - delf) grid.pop_back();
+  if (fir::zero_at_nyquist(fc) && !grid.empty() && grid.back().first > 0.5 - delf) grid.pop_back();
   return grid;
 }
 
@@ -152,34 +151,24 @@ bool grid_holds_extremals(const DesignReport& report, const BandPoints& grid) {
   return true;
 }
 
-int infer_grid_density(const DesignReport& report, int symmetry_case) {
+int infer_grid_density(const DesignReport& report, const fir::FilterCase& fc) {
   for (int density = 1; density <= kMaxInferredDensity; ++density) {
-    if (grid_holds_extremals(report, design_grid(report, symmetry_case, density))) return density;
+    if (grid_holds_extremals(report, design_grid(report, fc, density))) return density;
   }
   return 0;
-}
-
-int basis_count(int length, bool antisymmetric) {
-  return length / 2 + ((length % 2 == 1 && !antisymmetric) ? 1 : 0);
 }
 
 BandValue band_value(const Filter& h, const DesignReport& report, size_t b, double f, double a) {
   const ReportBand& band = report.bands[b];
   BandValue v{};
-  if (differentiator_weighting(report, b)) {
-    v.desired = band.value * f;
-    v.error = a - v.desired;
-    if (f == 0.0) {
-      v.weight = HUGE_VAL;
-      v.weighted = band.weight * (slope_at_zero(h.taps) - band.value);
-    } else {
-      v.weight = band.weight / f;
-      v.weighted = v.weight * v.error;
-    }
+  bool at_zero = false;
+  fir::band_target(engine_type(report.type), engine_band(band), f, v.desired, v.weight, at_zero);
+  v.error = a - v.desired;
+  if (at_zero) {
+    // A weight of 1/f does not exist at 0: the error is taken in the limit, weight (A'(0) - slope).
+    v.weight = HUGE_VAL;
+    v.weighted = band.weight * (slope_at_zero(h.taps) - band.value);
   } else {
-    v.desired = report.type == FilterType::kDifferentiator ? band.value * f : band.value;
-    v.weight = band.weight;
-    v.error = a - v.desired;
     v.weighted = v.weight * v.error;
   }
   return v;

@@ -1,8 +1,9 @@
 // The weighted error of a filter against a band table, and the judgement of how close the
 // filter is to the equiripple (minimax) optimum of its length.
 //
-// In band b, with A(f) the zero-phase amplitude: desired D(f) = value_b (differentiator:
-// slope_b f) and weight W(f) = weight_b (differentiator with slope_b >= 0.0001: weight_b / f);
+// In band b, with A(f) the zero-phase amplitude, the desired value D(f) and the weight W(f) are the
+// engine's (fir::band_target): D = value_b (differentiator: slope_b f), W = weight_b
+// (differentiator with a real slope, fir::weighted_by_inverse_f: weight_b / f);
 // the weighted error is E(f) = W(f) (A(f) - D(f)). At f = 0 such a differentiator's error is
 // taken in the limit, weight_b (A'(0) - slope_b). A band of weight 0 asks for nothing (the
 // report prints its deviation as inf) and is left out of the judgement.
@@ -31,7 +32,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/linear_phase.h"
 #include "firresp/design_report.h"
+#include "firresp/input_error.h"
 
 namespace firresp {
 
@@ -47,19 +50,18 @@ struct Filter {
 
 using BandPoints = std::vector<std::pair<double, int>>;  // frequency, band
 
-// The design's dense grid: spacing 0.5 / (density nfcns), each band laid from its lower edge by
-// repeated addition with its last point moved onto the upper edge; an antisymmetric design starts
-// at the spacing if the first edge is below it, and in cases 2 and 3 a last point above 0.5 minus
-// the spacing is dropped. Empty when the grid would exceed kMaxGridPoints (firdesign refuses it).
-BandPoints design_grid(const DesignReport& report, int symmetry_case, long long density);
+// The design's dense grid, laid by the engine's rules for the case: spacing
+// fir::grid_step(density, nfcns), each band laid from its lower edge by repeated addition with its
+// last point moved onto the upper edge; where the amplitude is held at zero at f = 0 the first
+// point is raised to the spacing, and where it is held at zero at 0.5 a last point above 0.5 minus
+// the spacing is dropped. Empty when the grid would exceed `max_points` (firdesign refuses it).
+BandPoints design_grid(const DesignReport& report, const fir::FilterCase& fc, int density,
+                       size_t max_points = kMaxGridPoints);
 
 // The smallest grid density (1..64) whose grid holds every extremal frequency of the report (to
 // its seven printed decimals); 0 when none does.
-int infer_grid_density(const DesignReport& report, int symmetry_case);
+int infer_grid_density(const DesignReport& report, const fir::FilterCase& fc);
 bool grid_holds_extremals(const DesignReport& report, const BandPoints& grid);
-
-// The number of basis functions of the case: N/2, plus one for a symmetric odd length.
-int basis_count(int length, bool antisymmetric);
 
 // Desired value, weight and weighted error of band b at f for an amplitude a.
 struct BandValue {

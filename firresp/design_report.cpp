@@ -132,6 +132,32 @@ const char* type_name(FilterType t) {
   return "antisymmetric, no type line";
 }
 
+fir::FilterType engine_type(FilterType t) {
+  switch (t) {
+    case FilterType::kBandpass: return fir::FilterType::kBandpass;
+    case FilterType::kDifferentiator: return fir::FilterType::kDifferentiator;
+    case FilterType::kHilbert:
+    case FilterType::kOther: break;
+  }
+  return fir::FilterType::kHilbert;
+}
+
+fir::Band engine_band(const ReportBand& b) { return fir::Band{b.lower, b.upper, b.value, b.weight}; }
+
+namespace {
+
+fir::FilterType symmetry_type(bool antisymmetric) {
+  return antisymmetric ? fir::FilterType::kHilbert : fir::FilterType::kBandpass;
+}
+
+}  // namespace
+
+fir::FilterCase linear_phase_case(int length, bool antisymmetric) {
+  return fir::filter_case(length, symmetry_type(antisymmetric));
+}
+
+int cosine_terms(int length, bool antisymmetric) { return fir::cosine_terms(length, symmetry_type(antisymmetric)); }
+
 DesignReport parse_design_report(const std::string& text, const std::string& name) {
   DesignReport r;
   const std::vector<std::string> lines = split_lines(text);
@@ -311,7 +337,7 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
   }
   const int n = r.length;
   const bool odd = n % 2 == 1;
-  const int nfcns = n / 2 + ((odd && !r.antisymmetric) ? 1 : 0);
+  const int nfcns = cosine_terms(n, r.antisymmetric);
   if (static_cast<int>(half.size()) != nfcns || centre != (odd && r.antisymmetric)) {
     throw InputError(name, "a length-" + std::to_string(n) + (r.antisymmetric ? " antisymmetric" : " symmetric") +
                                " filter needs " + std::to_string(nfcns) + " coefficient lines" +

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/linear_phase.h"
+#include "engine/spec.h"
+
 namespace firresp {
 
 enum class FilterType { kBandpass, kDifferentiator, kHilbert, kOther };
@@ -33,6 +36,16 @@ struct DesignReport {
 };
 
 const char* type_name(FilterType t);
+
+// The engine's terms, for its linear-phase rules: an antisymmetric response without a type line
+// is taken as a Hilbert transformer's (antisymmetric, no 1/f weighting).
+fir::FilterType engine_type(FilterType t);
+fir::Band engine_band(const ReportBand& b);
+
+// The linear-phase case of a response of this length and symmetry (fir::filter_case), and its
+// number of cosine terms, nfcns (fir::cosine_terms).
+fir::FilterCase linear_phase_case(int length, bool antisymmetric);
+int cosine_terms(int length, bool antisymmetric);
 
 // Throws InputError naming `name` when the text is not such a report, contradicts itself, or
 // holds a band that is not a range of 0 to 0.5 cycles per sample. Line ends may be LF, CR LF or CR.

@@ -33,24 +33,31 @@ Json judgement(const Judgement& j) {
 
 std::string json_report(const JsonInput& in) {
   Json o;
-  const bool rep = in.report != nullptr;
-  o["verdict"] = rep ? Json(verdict_name(in.file->verdict)) : Json(nullptr);
-  o["impulse_file"] = one_line(in.impulse_file);  // JSON strings must be UTF-8: odd bytes as \xNN
-  o["report_file"] = rep ? Json(one_line(in.report_file)) : Json(nullptr);
+  const bool bands_known = in.report != nullptr;
+  const bool design = !in.design_file.empty();
+  const bool printed = in.printed != nullptr;
+  o["verdict"] = bands_known ? Json(verdict_name(in.file->verdict)) : Json(nullptr);
+  // JSON strings must be UTF-8: odd bytes as \xNN.
+  o["impulse_file"] = design ? Json(nullptr) : Json(one_line(in.impulse_file));
+  o["report_file"] = printed ? Json(one_line(in.report_file)) : Json(nullptr);
+  if (design) {
+    o["design_file"] = one_line(in.design_file);
+    o["fs"] = in.fs > 0.0 ? Json(in.fs) : Json(nullptr);
+  }
   o["taps"] = in.taps;
   o["symmetry_case"] = in.symmetry_case;
   o["antisymmetric"] = in.symmetry_case >= 3;
-  o["filter_type"] = rep ? Json(type_name(in.report->type)) : Json(nullptr);
+  o["filter_type"] = bands_known ? Json(type_name(in.report->type)) : Json(nullptr);
   o["gain_at_0"] = number(in.gain_at_0);
   o["gain_at_half"] = number(in.gain_at_half);
   o["evaluation_points"] = in.points;
-  if (rep) {
+  if (bands_known) {
     o["grid"] = {{"density", in.grid_density}, {"points", in.grid_points}};
   } else {
     o["grid"] = nullptr;
   }
   Json bands = Json::array();
-  if (rep) {
+  if (bands_known) {
     for (size_t b = 0; b < in.report->bands.size(); ++b) {
       const ReportBand& band = in.report->bands[b];
       Json x;
@@ -60,7 +67,12 @@ std::string json_report(const JsonInput& in) {
       x["weight"] = band.weight;
       x["deviation"] = number(band.deviation);
       for (int k = 0; k < 2; ++k) {
-        const BandFigures& f = (k == 0 ? in.file : in.printed)->bands[b];
+        const Judgement* j = k == 0 ? in.file : in.printed;
+        if (j == nullptr) {
+          x["report"] = nullptr;
+          continue;
+        }
+        const BandFigures& f = j->bands[b];
         x[k == 0 ? "file" : "report"] = {{"max_error", number(f.error)},
                                          {"max_weighted_error", number(f.weighted)},
                                          {"max_weighted_error_at", f.at},
@@ -70,7 +82,7 @@ std::string json_report(const JsonInput& in) {
     }
     o["bands"] = bands;
     o["file"] = judgement(*in.file);
-    o["report"] = judgement(*in.printed);
+    o["report"] = printed ? judgement(*in.printed) : Json(nullptr);
   } else {
     o["bands"] = bands;
     o["file"] = nullptr;

@@ -1,17 +1,20 @@
-// firresp: the frequency response of a design that firdesign wrote, checked against its report.
+// firresp: the frequency response of a design that firdesign or firopt wrote, checked against its bands.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "firresp/band_check.h"
 #include "firresp/coeff_file.h"
+#include "firresp/design_json.h"
 #include "firresp/design_report.h"
 #include "firresp/input_error.h"
 #include "firresp/json_report.h"
@@ -24,8 +27,9 @@ using namespace firresp;
 
 const char kUsage[] =
     "Usage: firresp [--report FILE] [--svg FILE] [--csv FILE] [--json] [--points N] [IMPULSE_FILE]\n"
-    "Frequency response of a linear-phase FIR filter written by firdesign, and whether it is the\n"
-    "equiripple (minimax) optimum of its length.\n"
+    "       firresp --design FILE [--svg FILE] [--csv FILE] [--json] [--points N]\n"
+    "Frequency response of a linear-phase FIR filter written by firdesign or firopt, and whether it\n"
+    "is the equiripple (minimax) optimum of its length.\n"
     "\n"
     "  IMPULSE_FILE    the coefficients, as firdesign writes them (default: impulse.rmz); this\n"
     "                  filter, with the file's rounding, is the one judged\n"
@@ -34,8 +38,12 @@ const char kUsage[] =
     "                  band by band, and the verdict says whether the file's filter is optimal:\n"
     "                  optimal, exact, NOT EQUIRIPPLE, undecided (coefficients too coarse),\n"
     "                  conflicting bands, or not a minimax problem (a negative weight)\n"
+    "  --design FILE   a design as firopt --format json writes it, instead of IMPULSE_FILE and\n"
+    "                  --report: its full-precision coefficients are judged against its bands\n"
+    "                  (edges in Hz divided by its fs), grid density and deviation, allowing only\n"
+    "                  for the rounding of doubles, on its grid and its extremal frequencies\n"
     "  --svg FILE      also draw the response, the error and the impulse response (SVG)\n"
-    "  --csv FILE      also write the file's filter on the evaluation points as CSV:\n"
+    "  --csv FILE      also write the judged filter on the evaluation points as CSV:\n"
     "                  frequency,amplitude,db,weighted_error\n"
     "  --json          print the analysis as one JSON object instead of the text\n"
     "  --points N      frequencies from 0 to 0.5 at which to evaluate, 2 to 1000000 (default\n"
@@ -43,7 +51,9 @@ const char kUsage[] =
     "  --help          print this text\n"
     "\n"
     "Limits: an input file of at most 1 MiB (1048576 bytes), a filter of at most 4096\n"
-    "coefficients, a report of at most 10 bands and a design grid of at most 1056 points.\n"
+    "coefficients, at most 10 bands, and a design grid of at most 1056 points from a report;\n"
+    "from firopt's JSON, a grid density of 1 to 1024, a grid of at most 66000 points and at\n"
+    "most 8448000 grid points times coefficients.\n"
     "The pictures and the CSV file never replace an input file.\n"
     "\n"
     "Exit status: 0 an analysis was made, whatever its verdict; 1 bad or unreadable input, an\n"
@@ -54,7 +64,7 @@ constexpr int kMaxPoints = 1000000;
 
 struct Options {
   std::string impulse = "impulse.rmz";
-  std::string report, svg, csv;
+  std::string design, report, svg, csv;
   bool json = false;
   int points = kDefaultPoints;
 };
@@ -94,7 +104,7 @@ bool parse_options(int argc, char** argv, Options& o) {
         value = arg.substr(eq + 1);
         inline_value = true;
       }
-      if (name != "--report" && name != "--svg" && name != "--csv" && name != "--points") {
+      if (name != "--design" && name != "--report" && name != "--svg" && name != "--csv" && name != "--points") {
         throw UsageError{"unknown option '" + arg + "'"};
       }
       if (!inline_value) {
@@ -102,6 +112,7 @@ bool parse_options(int argc, char** argv, Options& o) {
         value = argv[++i];
       }
       if (value.empty()) throw UsageError{"option " + name + " needs a value"};
+      if (name == "--design") o.design = value;
       if (name == "--report") o.report = value;
       if (name == "--svg") o.svg = value;
       if (name == "--csv") o.csv = value;
@@ -115,6 +126,11 @@ bool parse_options(int argc, char** argv, Options& o) {
     o.impulse = arg;
     have_file = true;
   }
+  // A design brings its own coefficients and bands.
+  if (!o.design.empty() && have_file) {
+    throw UsageError{"--design brings its own coefficients: no impulse file '" + o.impulse + "' with it"};
+  }
+  if (!o.design.empty() && !o.report.empty()) throw UsageError{"--design brings its own bands: no --report with it"};
   return true;
 }
 
@@ -160,12 +176,25 @@ bool same_file(const std::string& a, const std::string& b) {
 
 void refuse_overwriting(const std::string& out, const Options& o) {
   if (out.empty()) return;
-  if (same_file(out, o.impulse)) {
+  if (o.design.empty() && same_file(out, o.impulse)) {
     throw InputError(out, "is the impulse file " + o.impulse + ": refused, an input is never overwritten");
   }
   if (same_file(out, o.report)) {
     throw InputError(out, "is the report " + o.report + ": refused, an input is never overwritten");
   }
+  if (same_file(out, o.design)) {
+    throw InputError(out, "is the design " + o.design + ": refused, an input is never overwritten");
+  }
+}
+
+// The impulse file; a firopt design given in its place is named as such.
+CoeffFile read_impulse_file(const std::string& path) {
+  const std::string text = read_whole_file(path);
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && text[first] == '{') {
+    throw InputError(path, "holds JSON, not coefficients: give a design from firopt with --design FILE");
+  }
+  return parse_coeff_file(text, path);
 }
 
 // File and report agree when, for every coefficient, the file's value +-0.5e-6 (its six
@@ -253,10 +282,11 @@ std::string verdict_text(const Judgement& j, const DesignReport& rep) {
   return "none";
 }
 
-void print_bands(std::string& out, const DesignReport& rep, const Judgement& j, int points) {
+// `source`: where the deviation column comes from, seven characters ("printed", " design").
+void print_bands(std::string& out, const DesignReport& rep, const Judgement& j, int points, const char* source) {
   const bool diff = rep.type == FilterType::kDifferentiator;
-  put(out, "                                                   printed    on the design grid       "
-           "on the %d points\n", points);
+  put(out, "                                                   %s    on the design grid       "
+           "on the %d points\n", source, points);
   put(out, " band  lower edge  upper edge  %s   weight   deviation  largest error    ratio  "
            "largest error    ratio\n", diff ? "  slope" : "desired");
   for (size_t b = 0; b < rep.bands.size(); ++b) {
@@ -293,12 +323,12 @@ void print_judgement(std::string& out, const Judgement& j, const DesignReport& r
 }
 
 // Bands asking for a nonzero value where the symmetry holds the amplitude at zero.
-void print_forced_zero_notes(std::string& out, const DesignReport& rep, int symmetry_case) {
+void print_forced_zero_notes(std::string& out, const DesignReport& rep, const fir::FilterCase& fc) {
   for (size_t b = 0; b < rep.bands.size(); ++b) {
     const ReportBand& band = rep.bands[b];
     if (rep.type == FilterType::kDifferentiator) continue;  // D(0) = 0 already
-    const bool zero_at_0 = (symmetry_case == 3 || symmetry_case == 4) && band.lower <= 0.0;
-    const bool zero_at_half = (symmetry_case == 2 || symmetry_case == 3) && band.upper >= 0.5;
+    const bool zero_at_0 = fir::zero_at_dc(fc) && band.lower <= 0.0;
+    const bool zero_at_half = fir::zero_at_nyquist(fc) && band.upper >= 0.5;
     if (band.value != 0.0 && (zero_at_0 || zero_at_half)) {
       put(out, " note: band %zu asks for %g at f = %s, where this symmetry holds the gain at 0; its error "
                "there is %g times the weight\n",
@@ -389,47 +419,116 @@ void check_finite(const Judgement& j, const std::string& name) {
   if (!ok) throw InputError(name, "response not finite: the weighted error overflows");
 }
 
+// The exchange line of a design read from firopt's JSON, from its "passes" and "stop".
+std::string design_passes_text(const DesignReport& r, const std::string& stop) {
+  const std::string n = std::to_string(r.passes) + (r.passes == 1 ? " pass" : " passes");
+  if (stop == "converged") return n + ", converged";
+  if (stop == "deviation fell") return n + ", stopped when the deviation fell (rounding took over)";
+  return n + ", the limit of the exchange: it may not have converged";
+}
+
 int run(const Options& o) {
   refuse_overwriting(o.svg, o);
   refuse_overwriting(o.csv, o);
   if (!o.svg.empty() && same_file(o.svg, o.csv)) throw InputError(o.csv, "is also the picture: give two names");
   if (!o.svg.empty() && o.svg == o.csv) throw InputError(o.csv, "is also the picture: give two names");
 
-  const CoeffFile file = read_coeff_file(o.impulse);
-  DesignReport rep;
+  // A design from firopt carries its bands and full-precision coefficients; otherwise the
+  // coefficients come from the impulse file and the bands, if at all, from the report.
+  const bool from_design = !o.design.empty();
   const bool have_report = !o.report.empty();
+  const bool have_bands = from_design || have_report;
+  const std::string& input = from_design ? o.design : o.impulse;
+  JsonDesign design;
+  CoeffFile file;
+  DesignReport rep;
+  if (from_design) {
+    design = read_design_json(o.design);
+    file = design.coefficients;
+    rep = design.design;
+  } else {
+    file = read_impulse_file(o.impulse);
+  }
   if (have_report) {
     rep = read_design_report(o.report);
     check_agreement(file, rep, o);
   }
-  const Symmetry sym = detect_symmetry(file.taps, have_report && rep.antisymmetric);
-  if (sym.symmetry_case == 0) throw InputError(o.impulse, "not a linear-phase response: " + sym.problem);
+  const Symmetry sym = detect_symmetry(file.taps, have_bands && rep.antisymmetric);
+  if (sym.symmetry_case == 0) throw InputError(input, "not a linear-phase response: " + sym.problem);
+  if (from_design && sym.antisymmetric != rep.antisymmetric) {
+    throw InputError(input, std::string("the coefficients are ") + (sym.antisymmetric ? "antisymmetric" : "symmetric") +
+                                ", but a " + type_name(rep.type) + "'s are " +
+                                (rep.antisymmetric ? "antisymmetric" : "symmetric"));
+  }
   if (have_report && sym.antisymmetric != rep.antisymmetric) {
     throw InputError(o.impulse, "does not match report " + o.report + ": the file is " +
                                     (sym.antisymmetric ? "antisymmetric" : "symmetric") + ", the report " +
                                     (rep.antisymmetric ? "antisymmetric" : "symmetric"));
   }
   const int n = static_cast<int>(file.taps.size());
-  const int nfcns = basis_count(n, sym.antisymmetric);
+  const fir::FilterCase fc = linear_phase_case(n, sym.antisymmetric);
+  const int nfcns = cosine_terms(n, sym.antisymmetric);
   const Filter file_filter{file.taps, file.half_units, sym.antisymmetric};
   const Filter report_filter{rep.taps, rep.tap_half_units, sym.antisymmetric};
 
-  // The design grid: its density from the report's parameter echo, else inferred.
+  // The design grid: its density from the design or the report's parameter echo, else inferred.
   BandPoints grid;
+  size_t laid = 0;  // the grid's own points, without the extremal frequencies a design adds
   long long density = 0;
-  std::string density_note;
+  std::string density_note, grid_extra;
+  if (from_design) {
+    density = rep.grid_density;
+    density_note = "from the design";
+    grid = design_grid(rep, fc, static_cast<int>(density), kMaxDesignGridPoints);
+    if (grid.empty() || static_cast<long long>(grid.size()) * n > kMaxDesignWork) {
+      throw InputError(o.design, "grid density " + std::to_string(density) + ": for these bands and " +
+                                     std::to_string(nfcns) + " basis functions, " +
+                                     (grid.empty() ? "a grid of more than " + std::to_string(kMaxDesignGridPoints) +
+                                                         " points"
+                                                   : std::to_string(grid.size()) + " grid points times " +
+                                                         std::to_string(n) + " coefficients, more than the " +
+                                                         std::to_string(kMaxDesignWork)) +
+                                     " that firresp judges");
+    }
+    // A design optimal on the bands themselves, not only on the grid, alternates at extremal
+    // frequencies between grid points: they join the points judged, so that either kind of
+    // design is judged on the points where it claims to alternate.
+    laid = grid.size();
+    for (size_t k = 0; k < rep.extremal_frequencies.size(); ++k) {
+      const double x = rep.extremal_frequencies[k];
+      const int b = band_of(rep, x);
+      if (b < 0) {
+        throw InputError(o.design, "extremal frequency " + std::to_string(k + 1) + ", " + g(x, 10) +
+                                       " cycles per sample, lies in no band");
+      }
+      grid.emplace_back(x, b);
+    }
+    std::sort(grid.begin(), grid.end(),
+              [](const auto& p, const auto& q) { return p.second != q.second ? p.second < q.second : p.first < q.first; });
+    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+    if (grid.size() > laid) {
+      grid_extra = ", and " + std::to_string(grid.size() - laid) + " extremal frequencies of the design between them";
+    }
+  }
   if (have_report) {
     density = rep.grid_density;
     density_note = "from the report's \"Grid =\" line";
     if (density == 0) {
-      density = infer_grid_density(rep, sym.symmetry_case);
+      density = infer_grid_density(rep, fc);
       density_note = "the smallest that holds the extremal frequencies";
       if (density == 0) {
         density = 16;
         density_note = "assumed: the report has no \"Grid =\" line and no grid holds its extremal frequencies";
       }
     }
-    grid = design_grid(rep, sym.symmetry_case, density);
+    if (density <= std::numeric_limits<int>::max()) {
+      grid = design_grid(rep, fc, static_cast<int>(density));
+    } else if (!design_grid(rep, fc, std::numeric_limits<int>::max()).empty()) {
+      // firdesign reads the density as an int; a denser grid is never smaller than this one.
+      throw InputError(o.report, "Grid = " + std::to_string(density) + ": a density beyond " +
+                                     std::to_string(std::numeric_limits<int>::max()) +
+                                     ", which firdesign could not have used");
+    }
     if (grid.empty()) {
       throw InputError(o.report, "Grid = " + std::to_string(density) + ": a grid of more than " +
                                      std::to_string(kMaxGridPoints) + " points for these bands and " +
@@ -440,32 +539,34 @@ int run(const Options& o) {
     }
   }
 
-  std::vector<double> points = evaluation_points(o.points, have_report ? &rep : nullptr, grid);
-  check_finite(file_filter, points, o.impulse);
+  std::vector<double> points = evaluation_points(o.points, have_bands ? &rep : nullptr, grid);
+  check_finite(file_filter, points, input);
   if (have_report) check_finite(report_filter, points, o.report);
   Judgement jf, jr;
   if (have_report) {
     std::vector<double> report_points = points;
     jr = judge(report_filter, rep, grid, nfcns, report_points);
-    jf = judge(file_filter, rep, grid, nfcns, points);
     check_finite(jr, o.report);
-    check_finite(jf, o.impulse);
+  }
+  if (have_bands) {
+    jf = judge(file_filter, rep, grid, nfcns, points);
+    check_finite(jf, input);
   }
 
   // Outputs other than standard output, before it: a failure there is reported alone.
-  const std::string title = kind_title(have_report ? &rep : nullptr, n, sym.symmetry_case);
-  if (!o.csv.empty()) write_output_file(o.csv, csv_text(points, file_filter, have_report ? &rep : nullptr), "table");
+  const std::string title = kind_title(have_bands ? &rep : nullptr, n, sym.symmetry_case);
+  if (!o.csv.empty()) write_output_file(o.csv, csv_text(points, file_filter, have_bands ? &rep : nullptr), "table");
   if (!o.svg.empty()) {
     PlotInput plot;
     plot.title = title;
-    plot.subtitle = o.impulse + (have_report ? " with report " + o.report : std::string(""));
+    plot.subtitle = input + (have_report ? " with report " + o.report : std::string(""));
     plot.taps = file.taps;
-    plot.report = have_report ? &rep : nullptr;
+    plot.report = have_bands ? &rep : nullptr;
     for (double f : points) {
       plot.f.push_back(f);
       plot.a.push_back(amplitude(file.taps, sym.antisymmetric, f));
     }
-    if (have_report) {
+    if (have_bands) {
       plot.band_error.resize(rep.bands.size());
       for (size_t b = 0; b < rep.bands.size(); ++b) {
         for (size_t i = 0; i < plot.f.size(); ++i) {
@@ -483,51 +584,72 @@ int run(const Options& o) {
 
   std::string out;
   if (o.json) {
-    JsonInput in{o.impulse, have_report ? o.report : std::string(), n, sym.symmetry_case,
-                 have_report ? &rep : nullptr, &jf, &jr, density, grid.size(), o.points,
-                 amplitude(file.taps, sym.antisymmetric, 0.0), amplitude(file.taps, sym.antisymmetric, 0.5)};
+    JsonInput in{from_design ? std::string() : o.impulse, have_report ? o.report : std::string(), n,
+                 sym.symmetry_case, have_bands ? &rep : nullptr, &jf, have_report ? &jr : nullptr, density,
+                 grid.size(), o.points, amplitude(file.taps, sym.antisymmetric, 0.0),
+                 amplitude(file.taps, sym.antisymmetric, 0.5), from_design ? o.design : std::string(), design.fs};
     out = json_report(in);
   } else {
-    put(out, "firresp: %s%s%s\n\n", one_line(o.impulse).c_str(), have_report ? ", report " : "",
-        one_line(o.report).c_str());
+    if (from_design) {
+      put(out, "firresp: design %s\n\n", one_line(o.design).c_str());
+    } else {
+      put(out, "firresp: %s%s%s\n\n", one_line(o.impulse).c_str(), have_report ? ", report " : "",
+          one_line(o.report).c_str());
+    }
     put(out, " filter               %s\n", title.c_str());
     put(out, " filter length        %d\n", n);
     put(out, " symmetry             %s, %d basis functions\n", case_name(sym.symmetry_case), nfcns);
+    if (have_bands) put(out, " filter type          %s\n", type_name(rep.type));
     if (have_report) {
-      put(out, " filter type          %s\n", type_name(rep.type));
       put(out, " coefficients         file and report agree (the file's value +-0.5e-6 and the report's +- half "
                "its last digit overlap)\n");
       put(out, " exchange             %s\n", passes_text(rep).c_str());
     }
+    if (from_design) {
+      put(out, " coefficients         the design's, at full precision (firopt's doubles)\n");
+      if (design.fs > 0.0) {
+        put(out, " sampling rate        %s (the band edges in Hz, divided by it)\n", g(design.fs, 17).c_str());
+      }
+      put(out, " exchange             %s\n", design_passes_text(rep, design.stop).c_str());
+    }
     const double a0 = amplitude(file.taps, sym.antisymmetric, 0.0);
     const double ah = amplitude(file.taps, sym.antisymmetric, 0.5);
-    const int c = sym.symmetry_case;
-    if (c == 3 || c == 4) {
+    if (fir::zero_at_dc(fc)) {
       put(out, " gain at f = 0        0  (held at zero by the antisymmetry)\n");
     } else {
       put(out, " gain at f = 0        %.9f  (%s)\n", a0, db_text(a0).c_str());
     }
-    if (c == 2 || c == 3) {
-      put(out, " gain at f = 0.5      0  (held at zero by the %s)\n", c == 2 ? "symmetry" : "antisymmetry");
+    if (fir::zero_at_nyquist(fc)) {
+      put(out, " gain at f = 0.5      0  (held at zero by the %s)\n", fc.neg == 0 ? "symmetry" : "antisymmetry");
     } else {
       put(out, " gain at f = 0.5      %.9f  (%s)\n", ah, db_text(ah).c_str());
     }
     put(out, " evaluated at         %d points from 0 to 0.5%s\n", o.points,
-        have_report ? ", the band edges and the design grid, each peak refined" : "");
+        have_bands ? ", the band edges and the design grid, each peak refined" : "");
+    if (have_bands) {
+      put(out, " design grid          density %lld (%s), %zu points%s\n", density, density_note.c_str(),
+          from_design ? laid : grid.size(), grid_extra.c_str());
+      print_forced_zero_notes(out, rep, fc);
+    }
     if (have_report) {
-      put(out, " design grid          density %lld (%s), %zu points\n", density, density_note.c_str(), grid.size());
-      print_forced_zero_notes(out, rep, sym.symmetry_case);
       put(out, "\n the file's filter (%s, %s)\n", one_line(o.impulse).c_str(), file_digits(file).c_str());
-      print_bands(out, rep, jf, o.points);
+      print_bands(out, rep, jf, o.points, "printed");
       print_judgement(out, jf, rep, nfcns);
       put(out, "\n the report's filter (%s, as printed)\n", one_line(o.report).c_str());
-      print_bands(out, rep, jr, o.points);
+      print_bands(out, rep, jr, o.points, "printed");
       print_judgement(out, jr, rep, nfcns);
       put(out, "\n largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n"
                " ratio: largest error / (weight x printed deviation), 1 when the band meets its deviation\n");
       for (const std::string& line : rounding_costs(rep, jf, jr, file_digits(file))) {
         put(out, " rounding: %s\n", line.c_str());
       }
+      put(out, " verdict: %s\n", verdict_text(jf, rep).c_str());
+    } else if (from_design) {
+      put(out, "\n the design's filter (%s, full precision)\n", one_line(o.design).c_str());
+      print_bands(out, rep, jf, o.points, " design");
+      print_judgement(out, jf, rep, nfcns);
+      put(out, "\n largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n"
+               " ratio: largest error / (weight x the design's deviation), 1 when the band meets its deviation\n");
       put(out, " verdict: %s\n", verdict_text(jf, rep).c_str());
     } else {
       put(out, "\n no report: give --report FILE (firdesign's saved output) to check the bands and the alternation\n");

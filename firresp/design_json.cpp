@@ -1,0 +1,219 @@
+#include "firresp/design_json.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "firresp/input_error.h"
+
+namespace firresp {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A design is an object of arrays of objects of numbers: containers nest three deep. Anything
+// deeper is refused while it is read, before it can cost memory or stack.
+constexpr int kMaxDepth = 4;
+
+struct TooDeep {};
+
+std::string number_text(double x) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", x);
+  return buf;
+}
+
+const char* kind(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::object: return "an object";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::boolean: return "true or false";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "a whole number";
+    case Json::value_t::number_float: return "a number with a fraction";
+    default: break;
+  }
+  return "not a value";
+}
+
+// Reads the members of one object, each fault naming where it is ("band 2: \"weight\" ...").
+class Reader {
+ public:
+  Reader(const Json& object, std::string where, const std::string& file)
+      : o_(object), where_(std::move(where)), file_(file) {}
+
+  const Json& get(const char* key) const {
+    const auto it = o_.find(key);
+    if (it == o_.end()) fail(std::string("\"") + key + "\" is missing");
+    return *it;
+  }
+
+  double number(const char* key) const { return finite(get(key), std::string("\"") + key + "\""); }
+
+  double finite(const Json& v, const std::string& what) const {
+    if (!v.is_number()) fail(what + " is " + kind(v) + ", not a number");
+    const double x = v.get<double>();
+    if (!std::isfinite(x)) fail(what + " is not finite");
+    return x;
+  }
+
+  long long whole(const char* key, long long lo, long long hi, const std::string& rule) const {
+    const Json& v = get(key);
+    if (!v.is_number_integer()) fail(std::string("\"") + key + "\" is " + kind(v) + ", not a whole number");
+    const long long x = v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi)
+                            ? hi + 1
+                            : v.get<long long>();
+    if (x < lo || x > hi) fail(std::string("\"") + key + "\" is " + v.dump() + ": " + rule);
+    return x;
+  }
+
+  const Json& array(const char* key, size_t most, const std::string& rule) const {
+    const Json& v = get(key);
+    if (!v.is_array()) fail(std::string("\"") + key + "\" is " + kind(v) + ", not an array");
+    if (v.size() > most) fail(std::string("\"") + key + "\" holds " + std::to_string(v.size()) + " values, " + rule);
+    return v;
+  }
+
+  std::string text(const char* key) const {
+    const Json& v = get(key);
+    if (!v.is_string()) fail(std::string("\"") + key + "\" is " + kind(v) + ", not a string");
+    return v.get<std::string>();
+  }
+
+  [[noreturn]] void fail(const std::string& problem) const { throw InputError(file_, where_ + problem); }
+
+ private:
+  const Json& o_;
+  std::string where_;
+  const std::string& file_;
+};
+
+// Half a unit in the last place of x: all the rounding a double written in full carries.
+double half_ulp(double x) {
+  const double up = std::nextafter(std::fabs(x), std::numeric_limits<double>::infinity());
+  return 0.5 * (up - std::fabs(x));
+}
+
+Json parse(const std::string& text, const std::string& name) {
+  const Json::parser_callback_t depth_limit = [](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxDepth) throw TooDeep{};
+    return true;
+  };
+  try {
+    return Json::parse(text, depth_limit);
+  } catch (const TooDeep&) {
+    throw InputError(name, "not a firopt design: nested deeper than a design is");
+  } catch (const Json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 1, ...": the part after the tag.
+    std::string what = e.what();
+    const size_t tag_end = what.find("] ");
+    if (what.rfind("[json.exception.", 0) == 0 && tag_end != std::string::npos) what = what.substr(tag_end + 2);
+    throw InputError(name, "not JSON: " + what);
+  }
+}
+
+FilterType design_type(const std::string& word, const Reader& r) {
+  if (word == "bandpass") return FilterType::kBandpass;
+  if (word == "differentiator") return FilterType::kDifferentiator;
+  if (word == "hilbert") return FilterType::kHilbert;
+  r.fail("\"type\" is " + firresp::quoted(word) + ", not bandpass, differentiator or hilbert");
+}
+
+ReportBand design_band(const Json& v, size_t index, double fs, const std::string& name) {
+  const std::string where = "band " + std::to_string(index + 1) + ": ";
+  if (!v.is_object()) throw InputError(name, where + "is " + kind(v) + ", not an object");
+  const Reader r(v, where, name);
+  const double lower = r.number("lower"), upper = r.number("upper");
+  ReportBand b;
+  b.value = r.number("value");
+  b.weight = r.number("weight");
+  b.lower = fs > 0.0 ? lower / fs : lower;
+  b.upper = fs > 0.0 ? upper / fs : upper;
+  // In the units of the file: Hz with a sampling rate, cycles per sample without.
+  const std::string rule = fs > 0.0 ? " Hz: edges are in Hz, 0 to half the sampling rate " + number_text(fs)
+                                    : ": edges are in cycles per sample, 0 to 0.5";
+  if (b.lower < 0.0) r.fail("lower edge " + number_text(lower) + " is below 0" + rule);
+  if (b.upper < 0.0) r.fail("upper edge " + number_text(upper) + " is below 0" + rule);
+  if (b.lower > 0.5) r.fail("lower edge " + number_text(lower) + " is beyond " + number_text(fs > 0.0 ? fs / 2 : 0.5) + rule);
+  if (b.upper > 0.5) r.fail("upper edge " + number_text(upper) + " is beyond " + number_text(fs > 0.0 ? fs / 2 : 0.5) + rule);
+  if (b.lower > b.upper) {
+    r.fail("lower edge " + number_text(lower) + " is above the upper edge " + number_text(upper) + ": a band runs upwards");
+  }
+  return b;
+}
+
+}  // namespace
+
+JsonDesign parse_design_json(const std::string& text, const std::string& name) {
+  const Json o = parse(text, name);
+  if (!o.is_object()) throw InputError(name, std::string("not a firopt design: ") + kind(o) + ", not an object");
+  const Reader r(o, "", name);
+  JsonDesign d;
+  DesignReport& rep = d.design;
+
+  const long long taps = r.whole("taps", 3, kMaxTaps, "a design has 3 to " + std::to_string(kMaxTaps) + " taps here");
+  rep.length = static_cast<int>(taps);
+  rep.type = design_type(r.text("type"), r);
+  rep.antisymmetric = rep.type != FilterType::kBandpass;
+  rep.grid_density = r.whole("grid_density", 1, kMaxDesignDensity,
+                             "firopt's grid density runs from 1 to " + std::to_string(kMaxDesignDensity));
+  const Json& fs = r.get("fs");
+  if (!fs.is_null()) {
+    d.fs = r.finite(fs, "\"fs\"");
+    if (!(d.fs > 0.0)) r.fail("\"fs\" is " + number_text(d.fs) + ": a sampling rate is above 0");
+  }
+
+  const Json& bands = r.array("bands", kMaxBands, "more than the " + std::to_string(kMaxBands) + " bands read");
+  if (bands.empty()) r.fail("\"bands\" is empty: a design has at least one band");
+  d.deviation = r.number("deviation");
+  if (d.deviation < 0.0) r.fail("\"deviation\" is " + number_text(d.deviation) + ", below 0");
+  for (size_t b = 0; b < bands.size(); ++b) {
+    ReportBand band = design_band(bands[b], b, d.fs, name);
+    // The deviation of each band, dev / weight, as firopt computes it; a weight of 0 asks for
+    // nothing, and its deviation is infinite as in firdesign's report.
+    band.deviation = band.weight == 0.0 ? HUGE_VAL : d.deviation / band.weight;
+    band.deviation_decimals = 8;
+    rep.bands.push_back(band);
+  }
+
+  const long long passes = r.whole("passes", 0, 1000000, "a number of exchange passes from 0");
+  rep.passes = static_cast<int>(passes);
+  d.stop = r.text("stop");
+  if (d.stop != "converged" && d.stop != "deviation fell" && d.stop != "pass limit") {
+    r.fail("\"stop\" is " + firresp::quoted(d.stop) + ", not converged, deviation fell or pass limit");
+  }
+  rep.failure_to_converge = d.stop != "converged";
+
+  const size_t nz = static_cast<size_t>(cosine_terms(rep.length, rep.antisymmetric)) + 1;
+  const Json& extremal = r.array("extremal_frequencies", nz,
+                                 "more than the " + std::to_string(nz) + " of a length-" + std::to_string(taps) + " filter");
+  for (size_t k = 0; k < extremal.size(); ++k) {
+    const double f = r.finite(extremal[k], "\"extremal_frequencies\"[" + std::to_string(k) + "]");
+    rep.extremal_frequencies.push_back(d.fs > 0.0 ? f / d.fs : f);
+  }
+
+  const Json& coefficients = r.array("coefficients", static_cast<size_t>(taps),
+                                     "more than its " + std::to_string(taps) + " taps");
+  if (coefficients.size() != static_cast<size_t>(taps)) {
+    r.fail("\"coefficients\" holds " + std::to_string(coefficients.size()) + " values for " + std::to_string(taps) +
+           " taps");
+  }
+  CoeffFile& c = d.coefficients;
+  for (size_t k = 0; k < coefficients.size(); ++k) {
+    const double h = r.finite(coefficients[k], "\"coefficients\"[" + std::to_string(k) + "]");
+    c.taps.push_back(h);
+    c.decimals.push_back(17);
+    c.half_units.push_back(half_ulp(h));
+  }
+  rep.taps = c.taps;
+  rep.tap_half_units = c.half_units;
+  return d;
+}
+
+JsonDesign read_design_json(const std::string& path) { return parse_design_json(read_whole_file(path), path); }
+
+}  // namespace firresp

@@ -1,0 +1,360 @@
+// firresp on designs that firopt wrote as JSON: the full-precision coefficients judged against
+// the design's own bands and grid, checked against the independent optimality check; tampered
+// coefficients; and hostile JSON files, each refused with one line naming the file and status 1.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/firresp/firresp_runner.h"
+#include "tests/support/optimality.h"
+
+namespace {
+
+using firresptest::Outcome;
+using firresptest::run_firresp;
+using Json = nlohmann::json;
+
+// firopt's --format json for these options, as it wrote it.
+std::string firopt_json(const std::vector<std::string>& options) {
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {"--format", "json"});
+  const firtest::RunResult r = firtest::run_program("", {}, 60.0, FIROPT_PATH, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+Outcome firresp_on(const std::string& design_text, std::vector<std::string> args = {}) {
+  args.insert(args.end(), {"--design", "d.json"});
+  return run_firresp(args, [&](const std::string& dir) { firtest::write_file(dir + "/d.json", design_text); });
+}
+
+// The engine's parameters of a firopt design, for the independent check: the edges divided by
+// the sampling rate as firopt divides them.
+fir::DesignParams params_of(const Json& d) {
+  const std::string type = d["type"];
+  const int jtype = type == "bandpass" ? 1 : type == "differentiator" ? 2 : 3;
+  const double fs = d["fs"].is_null() ? 0.0 : d["fs"].get<double>();
+  std::vector<firtest::BandSpec> bands;
+  for (const Json& b : d["bands"]) {
+    const double lower = b["lower"], upper = b["upper"];
+    bands.push_back({fs > 0.0 ? lower / fs : lower, fs > 0.0 ? upper / fs : upper, b["value"], b["weight"]});
+  }
+  return firtest::make_params(d["taps"], jtype, bands, d["grid_density"]);
+}
+
+// The independent certificate of optimality, trusting nothing of firresp or the engine but the
+// design's deviation and extremal frequencies (de la Vallee Poussin, amplitude in long double):
+// the weighted error alternates in sign at the nfcns + 1 extremal frequencies with |E| = dev, and
+// nowhere on the checker's own grid does |E| exceed dev; both within 1e-6 of dev. A design
+// optimal on its grid (extremal frequencies on grid points) and one optimal on the bands
+// themselves (extremal frequencies between them) both meet it; the optimum on the grid and
+// those points then has the deviation dev.
+::testing::AssertionResult AlternatesAtItsExtremals(const Json& d) {
+  const std::vector<double> taps = d["coefficients"];
+  const std::string type = d["type"];
+  const bool anti = type != "bandpass";
+  const int n = d["taps"];
+  const size_t needed = static_cast<size_t>(n / 2 + (n % 2 == 1 && !anti ? 1 : 0) + 1);
+  const double dev = d["deviation"];
+  const double fs = d["fs"].is_null() ? 1.0 : d["fs"].get<double>();
+  const double tol = 1e-6 * dev;
+  std::vector<double> f = d["extremal_frequencies"];
+  if (f.size() != needed) {
+    return ::testing::AssertionFailure() << f.size() << " extremal frequencies, " << needed << " needed";
+  }
+  int last_sign = 0;
+  for (double x : f) {
+    x = d["fs"].is_null() ? x : x / fs;
+    const Json* band = nullptr;
+    for (const Json& b : d["bands"]) {
+      const double lo = b["lower"].get<double>() / fs, hi = b["upper"].get<double>() / fs;
+      if (band == nullptr && x >= lo && x <= hi) band = &b;
+    }
+    if (band == nullptr) return ::testing::AssertionFailure() << "extremal frequency " << x << " in no band";
+    const double value = (*band)["value"], weight = (*band)["weight"];
+    long double desired = value, w = weight;
+    if (type == "differentiator") {
+      desired = value * static_cast<long double>(x);
+      if (value >= 1e-4) w = weight / static_cast<long double>(x);
+    }
+    const long double e = w * (firtest::zero_phase_amplitude(taps, anti, x) - desired);
+    const int sign = e > 0 ? 1 : -1;
+    if (std::fabs(std::fabs(static_cast<double>(e)) - dev) > tol || sign == last_sign) {
+      return ::testing::AssertionFailure() << "at the extremal frequency " << x << " the weighted error is "
+                                           << static_cast<double>(e) << ", not " << (sign == last_sign ? "-" : "+")
+                                           << "-" << dev << " alternating";
+    }
+    last_sign = sign;
+  }
+  const double grid_max = firtest::max_weighted_error(params_of(d), taps);
+  if (grid_max > dev + tol) {
+    return ::testing::AssertionFailure() << "largest weighted error on the grid " << grid_max << " exceeds dev " << dev;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct GenuineDesign {
+  const char* name;
+  std::vector<std::string> options;  // firopt's
+};
+
+void PrintTo(const GenuineDesign& d, std::ostream* os) { *os << d.name; }
+
+class Genuine : public ::testing::TestWithParam<GenuineDesign> {};
+
+// A design firopt completed is the equiripple optimum, to the rounding of doubles: the
+// independent certificate says so, and firresp must say "optimal", with the largest weighted
+// error on the points judged equal to the design's deviation in every band.
+TEST_P(Genuine, IsOptimalAsTheIndependentCheckFinds) {
+  const std::string text = firopt_json(GetParam().options);
+  const Json d = Json::parse(text);
+  const double dev = d["deviation"];
+  ASSERT_TRUE(AlternatesAtItsExtremals(d));
+
+  const Outcome j = firresp_on(text, {"--json"});
+  ASSERT_EQ(j.status, 0) << j.err;
+  EXPECT_EQ(j.err, "");
+  const Json o = Json::parse(j.out);
+  EXPECT_EQ(o["verdict"], "optimal") << j.out;
+  EXPECT_EQ(o["design_file"], "d.json");
+  EXPECT_TRUE(o["impulse_file"].is_null());
+  EXPECT_TRUE(o["report"].is_null());
+  EXPECT_EQ(o["taps"], d["taps"]);
+  EXPECT_EQ(o["grid"]["density"], d["grid_density"]);
+  ASSERT_EQ(o["bands"].size(), d["bands"].size());
+  for (size_t b = 0; b < o["bands"].size(); ++b) {
+    const Json& band = o["bands"][b];
+    const double weight = band["weight"];
+    const double measured = band["file"]["max_weighted_error_on_grid"].get<double>() / weight;
+    EXPECT_NEAR(measured, dev / weight, 1e-9 * dev / weight) << "band " << b + 1;
+    EXPECT_TRUE(band["report"].is_null());
+  }
+
+  const Outcome t = firresp_on(text);
+  ASSERT_EQ(t.status, 0) << t.err;
+  EXPECT_NE(t.out.find("\n verdict: equiripple, optimal for this length and these bands\n"), std::string::npos)
+      << t.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firopt, Genuine,
+    ::testing::Values(
+        // The console's four examples, then a design whose edges are given in Hz.
+        GenuineDesign{"lowpass_example1", {"--taps", "24", "--band", "0,0.08,1", "--band", "0.16,0.5,0"}},
+        GenuineDesign{"bandpass_example2",
+                      {"--taps", "32", "--band", "0,0.1,0,10", "--band", "0.2,0.35,1", "--band", "0.425,0.5,0,10"}},
+        GenuineDesign{"differentiator_example3", {"--taps", "32", "--type", "differentiator", "--band", "0,0.5,1"}},
+        GenuineDesign{"hilbert_example4", {"--taps", "20", "--type", "hilbert", "--band", "0.05,0.5,1"}},
+        GenuineDesign{"lowpass_in_hz",
+                      {"--taps", "63", "--fs", "48000", "--band", "0,4000,1", "--band", "6000,24000,0,10"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct Tampering {
+  const char* name;
+  double raise;  // added to the centre pair of example 1's coefficients (h[11] and h[12])
+};
+
+void PrintTo(const Tampering& t, std::ostream* os) { *os << t.name; }
+
+class Tampered : public ::testing::TestWithParam<Tampering> {};
+
+// With nothing to allow for but the rounding of doubles, a change far below the six decimals of
+// a coefficient file still shows: the error no longer alternates at its largest value. The
+// independent check agrees that the changed filter is not equiripple.
+TEST_P(Tampered, CoefficientPairMakesItNotOptimal) {
+  Json d = Json::parse(firopt_json({"--taps", "24", "--band", "0,0.08,1", "--band", "0.16,0.5,0"}));
+  for (const size_t k : {11u, 12u}) d["coefficients"][k] = d["coefficients"][k].get<double>() + GetParam().raise;
+  EXPECT_FALSE(AlternatesAtItsExtremals(d));
+
+  const Outcome r = firresp_on(d.dump(), {"--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json o = Json::parse(r.out);
+  EXPECT_EQ(o["verdict"], "not-equiripple") << r.out;
+  EXPECT_LT(o["file"]["reaching"], 13) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Example1, Tampered,
+                         ::testing::Values(Tampering{"by_1e_3", 1e-3}, Tampering{"by_1e_7", 1e-7}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A small valid design, the base of the hostile files below.
+Json base_design() {
+  return Json::parse(R"({"taps": 5, "type": "bandpass", "grid_density": 16, "fs": null,
+    "bands": [{"lower": 0.0, "upper": 0.1, "value": 1.0, "weight": 1.0, "deviation": 0.1},
+              {"lower": 0.2, "upper": 0.5, "value": 0.0, "weight": 1.0, "deviation": 0.1}],
+    "deviation": 0.1, "passes": 3, "stop": "converged", "warnings": [],
+    "extremal_frequencies": [0.0, 0.1, 0.2, 0.5],
+    "coefficients": [0.1, 0.2, 0.4, 0.2, 0.1]})");
+}
+
+TEST(DesignFile, BaseOfTheHostileFilesIsRead) {
+  const Outcome r = firresp_on(base_design().dump());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+// The base with something changed.
+std::string with(const std::function<void(Json&)>& edit) {
+  Json d = base_design();
+  edit(d);
+  return d.dump();
+}
+
+std::string repeated(const std::string& word, size_t times) {
+  std::string s;
+  for (size_t i = 0; i < times; ++i) s += word;
+  return s;
+}
+
+// A design of n taps, all coefficients 0.
+std::string zeros_design(int n, int density) {
+  return with([&](Json& d) {
+    d["taps"] = n;
+    d["grid_density"] = density;
+    d["bands"] = Json::parse(R"([{"lower": 0.0, "upper": 0.5, "value": 0.0, "weight": 1.0}])");
+    d["extremal_frequencies"] = Json::array();
+    d["coefficients"] = std::vector<double>(static_cast<size_t>(n), 0.0);
+  });
+}
+
+struct Hostile {
+  Hostile(const char* name_, std::string content_, const char* message_, std::vector<std::string> args_ = {},
+          int status_ = 1)
+      : name(name_), content(std::move(content_)), message(message_), args(std::move(args_)), status(status_) {}
+  const char* name;
+  std::string content;            // d.json
+  const char* message;            // expected in the one line on standard error
+  std::vector<std::string> args;  // empty: --design d.json
+  int status;
+};
+
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
+class HostileDesign : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileDesign, OneLineNamingTheFile) {
+  const Hostile& c = GetParam();
+  const std::vector<std::string> args = c.args.empty() ? std::vector<std::string>{"--design", "d.json"} : c.args;
+  const Outcome r =
+      run_firresp(args, [&](const std::string& dir) { firtest::write_file(dir + "/d.json", c.content); });
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("firresp: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  ASSERT_FALSE(r.err.empty());
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Json, HostileDesign,
+    ::testing::Values(
+        Hostile{"not_json", "{taps: 5}", "d.json: not JSON: parse error at line 1, column 3"},
+        Hostile{"cut_short", base_design().dump().substr(0, 60), "d.json: not JSON: parse error"},
+        Hostile{"not_utf8", "{\"type\": \"\xff\"}", "d.json: not JSON: parse error"},
+        Hostile{"number_beyond_double", "{\"taps\": 5, \"deviation\": 1e400}", "d.json: not JSON: number overflow"},
+        Hostile{"an_array", "[1, 2]", "d.json: not a firopt design: an array, not an object"},
+        Hostile{"nested_a_million_deep", "{\"taps\": " + repeated("[", 1000000) + "}",
+                "d.json: not a firopt design: nested deeper than a design is"},
+        Hostile{"larger_than_the_limit", std::string(1048577, ' '), "d.json: larger than the limit of 1048576 bytes"},
+        Hostile{"taps_missing", with([](Json& d) { d.erase("taps"); }), "d.json: \"taps\" is missing"},
+        Hostile{"taps_a_string", with([](Json& d) { d["taps"] = "5"; }), "\"taps\" is a string, not a whole number"},
+        Hostile{"taps_a_fraction", with([](Json& d) { d["taps"] = 5.5; }), "\"taps\" is a number with a fraction"},
+        Hostile{"taps_beyond_the_limit", with([](Json& d) { d["taps"] = 4097; }),
+                "\"taps\" is 4097: a design has 3 to 4096 taps here"},
+        Hostile{"taps_beyond_64_bits", with([](Json& d) { d["taps"] = 18446744073709551615ull; }),
+                "\"taps\" is 18446744073709551615: a design has 3 to 4096"},
+        Hostile{"coefficients_fewer_than_taps", with([](Json& d) { d["taps"] = 7; }),
+                "\"coefficients\" holds 5 values for 7 taps"},
+        Hostile{"coefficients_a_huge_array",
+                with([](Json& d) { d["coefficients"] = std::vector<int>(200000, 0); }),
+                "\"coefficients\" holds 200000 values, more than its 5 taps"},
+        Hostile{"coefficient_a_string", with([](Json& d) { d["coefficients"][2] = "0.4"; }),
+                "\"coefficients\"[2] is a string, not a number"},
+        Hostile{"coefficient_null", with([](Json& d) { d["coefficients"][0] = nullptr; }),
+                "\"coefficients\"[0] is null, not a number"},
+        Hostile{"coefficients_not_linear_phase", with([](Json& d) { d["coefficients"][0] = 0.3; }),
+                "d.json: not a linear-phase response: coefficients 1 and 5"},
+        Hostile{"symmetric_hilbert",
+                with([](Json& d) {
+                  d["type"] = "hilbert";
+                  d["extremal_frequencies"] = Json::array();
+                }),
+                "the coefficients are symmetric, but a Hilbert transformer's are antisymmetric"},
+        Hostile{"response_overflows", with([](Json& d) { d["coefficients"] = {1e308, 1e308, 1e308, 1e308, 1e308}; }),
+                "d.json: response not finite"},
+        Hostile{"type_unknown", with([](Json& d) { d["type"] = "lowpass"; }),
+                "\"type\" is \"lowpass\", not bandpass, differentiator or hilbert"},
+        Hostile{"grid_density_zero", with([](Json& d) { d["grid_density"] = 0; }),
+                "\"grid_density\" is 0: firopt's grid density runs from 1 to 1024"},
+        Hostile{"grid_density_beyond_firopt", with([](Json& d) { d["grid_density"] = 100000000; }),
+                "\"grid_density\" is 100000000: firopt's grid density runs from 1 to 1024"},
+        Hostile{"grid_too_many_points", zeros_design(4096, 1024),
+                "d.json: grid density 1024: for these bands and 2048 basis functions, a grid of more than 66000 points "
+                "that firresp judges"},
+        Hostile{"grid_too_much_work", zeros_design(4096, 2),
+                "d.json: grid density 2: for these bands and 2048 basis functions, 4096 grid points times 4096 "
+                "coefficients, more than the 8448000 that firresp judges"},
+        Hostile{"fs_zero", with([](Json& d) { d["fs"] = 0; }), "\"fs\" is 0: a sampling rate is above 0"},
+        Hostile{"fs_a_string", with([](Json& d) { d["fs"] = "48000"; }), "\"fs\" is a string, not a number"},
+        Hostile{"bands_missing", with([](Json& d) { d.erase("bands"); }), "\"bands\" is missing"},
+        Hostile{"bands_an_object", with([](Json& d) { d["bands"] = Json::object(); }),
+                "\"bands\" is an object, not an array"},
+        Hostile{"bands_empty", with([](Json& d) { d["bands"] = Json::array(); }), "\"bands\" is empty"},
+        Hostile{"eleven_bands",
+                with([](Json& d) {
+                  for (int k = 0; k < 9; ++k) d["bands"].push_back(d["bands"][1]);
+                }),
+                "\"bands\" holds 11 values, more than the 10 bands read"},
+        Hostile{"band_a_number", with([](Json& d) { d["bands"][0] = 1; }), "band 1: is a whole number, not an object"},
+        Hostile{"band_weight_missing", with([](Json& d) { d["bands"][1].erase("weight"); }),
+                "band 2: \"weight\" is missing"},
+        Hostile{"band_value_true", with([](Json& d) { d["bands"][0]["value"] = true; }),
+                "band 1: \"value\" is true or false, not a number"},
+        Hostile{"upper_edge_beyond_half", with([](Json& d) { d["bands"][1]["upper"] = 1.0; }),
+                "d.json: band 2: upper edge 1 is beyond 0.5: edges are in cycles per sample, 0 to 0.5"},
+        Hostile{"upper_edge_a_million", with([](Json& d) { d["bands"][1]["upper"] = 1e6; }),
+                "band 2: upper edge 1000000 is beyond 0.5"},
+        Hostile{"upper_edge_beyond_half_the_rate",
+                with([](Json& d) {
+                  d["fs"] = 48000;
+                  d["bands"][0]["upper"] = 4800;
+                  d["bands"][1]["lower"] = 9600;
+                  d["bands"][1]["upper"] = 30000;
+                }),
+                "band 2: upper edge 30000 is beyond 24000 Hz: edges are in Hz, 0 to half the sampling rate 48000"},
+        Hostile{"edges_in_hz_without_a_rate", with([](Json& d) { d["bands"][1]["upper"] = 24000; }),
+                "band 2: upper edge 24000 is beyond 0.5"},
+        Hostile{"lower_edge_below_zero", with([](Json& d) { d["bands"][0]["lower"] = -0.1; }),
+                "band 1: lower edge -0.1 is below 0"},
+        Hostile{"band_runs_downwards", with([](Json& d) { d["bands"][1]["upper"] = 0.15; }),
+                "band 2: lower edge 0.2 is above the upper edge 0.15: a band runs upwards"},
+        Hostile{"deviation_negative", with([](Json& d) { d["deviation"] = -0.1; }), "\"deviation\" is -0.1, below 0"},
+        Hostile{"deviation_missing", with([](Json& d) { d.erase("deviation"); }), "\"deviation\" is missing"},
+        Hostile{"stop_unknown", with([](Json& d) { d["stop"] = "maybe"; }),
+                "\"stop\" is \"maybe\", not converged, deviation fell or pass limit"},
+        Hostile{"passes_negative", with([](Json& d) { d["passes"] = -1; }), "\"passes\" is -1"},
+        Hostile{"extremal_frequencies_too_many",
+                with([](Json& d) { d["extremal_frequencies"] = std::vector<double>(9, 0.1); }),
+                "\"extremal_frequencies\" holds 9 values, more than the 4 of a length-5 filter"},
+        Hostile{"extremal_frequency_a_string", with([](Json& d) { d["extremal_frequencies"][1] = "x"; }),
+                "\"extremal_frequencies\"[1] is a string, not a number"},
+        // How a design is given.
+        Hostile{"design_as_the_impulse_file", base_design().dump(),
+                "d.json: holds JSON, not coefficients: give a design from firopt with --design FILE", {"d.json"}},
+        Hostile{"design_and_an_impulse_file", base_design().dump(), "--design brings its own coefficients",
+                {"--design", "d.json", "x.rmz"}, 2},
+        Hostile{"design_and_a_report", base_design().dump(), "--design brings its own bands: no --report with it",
+                {"--design", "d.json", "--report", "r.out"}, 2},
+        Hostile{"picture_onto_the_design", base_design().dump(),
+                "./d.json: is the design d.json: refused, an input is never overwritten",
+                {"--design", "d.json", "--svg", "./d.json"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
