@@ -20,8 +20,16 @@ const char* const kExamples =
     "Edges are in cycles per sample (0 to 0.5), or in Hz with --fs (0 to RATE/2). Bands are\n"
     "given in ascending order; they may touch but not overlap.\n"
     "\n"
-    "Exit status: 0 designed; 3 designed with a warning (on stderr); 1 the design was refused\n"
-    "or the output could not be written; 2 bad usage or a bad value.\n"
+    "A band may carry a target in place of its weight: dev=T (the largest error allowed; for a\n"
+    "differentiator band of nonzero slope s, relative: |A(f) - s f| <= T s f), ripple=R (dB peak\n"
+    "to peak, a band of nonzero value) or atten=A (dB below the largest value, a band of value\n"
+    "0); then every band carries one. The filter's own response is judged against them, and\n"
+    "--taps auto finds the shortest length that meets them.\n"
+    "\n"
+    "Exit status: 0 designed; 3 designed with a warning (on stderr); 4 a target missed (with\n"
+    "--taps auto: no length meets them, nothing written); 1 the design was refused, a quantized\n"
+    "coefficient does not fit 32 bits, or the output could not be written; 2 bad usage or a bad\n"
+    "value.\n"
     "\n"
     "Examples:\n"
     "  firopt --taps 24 --band 0,0.08,1 --band 0.16,0.5,0\n"
@@ -32,7 +40,12 @@ const char* const kExamples =
     "  firopt --taps 32 --type differentiator --band 0,0.5,1 --format json\n"
     "      differentiator of slope 1, with the deviation and extremal frequencies in JSON\n"
     "  firopt --taps 20 --type hilbert --band 0.05,0.5,1 --format csv\n"
-    "      Hilbert transformer, the coefficients as CSV";
+    "      Hilbert transformer, the coefficients as CSV\n"
+    "  firopt --taps auto --fs 96000 --band 0,20000,1,ripple=0.1 --band 24000,48000,0,atten=80\n"
+    "      the shortest anti-aliasing lowpass: 0.1 dB of passband ripple, 80 dB of attenuation\n"
+    "  firopt --taps auto --quantize 15 --band 0,0.2,1,ripple=0.5 --band 0.25,0.5,0,atten=60 \\\n"
+    "         --format c --name lowpass\n"
+    "      the same as int16_t integers with 15 fractional bits, the length grown until they meet";
 
 // --help or --version on standard output: status 0, or 1 when it could not be written.
 ReadOutcome printed(const CLI::App& app, const CLI::Error& e) {
@@ -51,13 +64,14 @@ ReadOutcome read_command_line(int argc, const char* const argv[], CommandLine& l
   app.set_version_flag("--version", kVersion, "Print the version and exit");
   app.get_formatter()->column_width(28);
 
-  const std::string taps_help = "Filter length, " + std::to_string(kMinTaps) + " to " + std::to_string(kMaxTaps);
+  const std::string taps_help = "Filter length, " + std::to_string(kMinTaps) + " to " + std::to_string(kMaxTaps) +
+                                ", or auto: the shortest that meets the bands' targets";
   app.add_option("--taps", line.taps, taps_help)->option_text("N");
   app.add_option("--type", line.type, "bandpass (default), differentiator or hilbert")->option_text("TYPE");
   app.add_option("--band", line.bands,
-                 "A band: edges, gain (a differentiator's slope), weight (default 1); repeat for "
-                 "each band")
-      ->option_text("LO,HI,VALUE[,WEIGHT]")
+                 "A band: edges, gain (a differentiator's slope), weight (default 1) or a target "
+                 "(dev=T, ripple=R, atten=A); repeat for each band")
+      ->option_text("LO,HI,VALUE[,WEIGHT|TARGET]")
       ->expected(1)
       ->allow_extra_args(false)  // one band per --band: a stray word after it is an error
       ->take_all();
@@ -67,6 +81,9 @@ ReadOutcome read_command_line(int argc, const char* const argv[], CommandLine& l
   app.add_option("--output", line.output, "Write to FILE, in full or not at all (default: standard output)")
       ->option_text("FILE");
   app.add_option("--name", line.name, "Name of the C array (default fir_coefficients)")->option_text("NAME");
+  app.add_option("--quantize", line.quantize,
+                 "Coefficients as integers k, h = k 2^-B (B from 1 to 31), targets judged on them")
+      ->option_text("B");
   app.add_flag("--classic", line.classic,
                "The console program's numerics, to its last digit: optimal on the grid only, up to " +
                    std::to_string(kMaxClassicTaps) + " taps");

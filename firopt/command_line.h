@@ -10,7 +10,7 @@
 namespace firopt {
 
 struct CommandLine {
-  std::optional<std::string> taps, type, grid, fs, format, output, name;
+  std::optional<std::string> taps, type, grid, fs, format, output, name, quantize;
   std::vector<std::string> bands;  // every --band, in the order given
   bool classic = false;            // --classic: the console program's numerics
 };

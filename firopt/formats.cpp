@@ -1,6 +1,7 @@
 #include "firopt/formats.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -11,27 +12,59 @@ namespace firopt {
 
 namespace {
 
-std::string text(const fir::Result& r) {
+using Json = nlohmann::ordered_json;
+
+std::string text(const Written& w) {
   std::string s;
-  for (const double h : r.taps) s += exact(h) + "\n";
+  if (w.design.quantized) {
+    for (const std::int64_t k : w.design.quantized->k) s += std::to_string(k) + "\n";
+  } else {
+    for (const double h : w.design.taps) s += exact(h) + "\n";
+  }
   return s;
 }
 
-std::string csv(const fir::Result& r) {
+std::string csv(const Written& w) {
+  if (w.design.quantized) {
+    std::string s = "index,quantized\n";
+    const std::vector<std::int64_t>& k = w.design.quantized->k;
+    for (std::size_t i = 0; i < k.size(); ++i) s += std::to_string(i) + "," + std::to_string(k[i]) + "\n";
+    return s;
+  }
   std::string s = "index,coefficient\n";
-  for (int i = 0; i < r.taps.size; ++i) s += std::to_string(i) + "," + exact(r.taps[i]) + "\n";
+  const std::vector<double>& h = w.design.taps;
+  for (std::size_t i = 0; i < h.size(); ++i) s += std::to_string(i) + "," + exact(h[i]) + "\n";
   return s;
 }
 
 // The unweighted deviation of a band: what the error reaches there.
-double band_deviation(const fir::Result& r, const fir::Band& band) { return r.dev / band.weight; }
+double band_deviation(const Candidate& d, const fir::Band& band) { return d.dev / band.weight; }
+
+Json db_or_null(std::optional<double> v) { return v ? Json(*v) : Json(nullptr); }
+
+std::string frequency_range(const Request& q, const fir::Band& given) {
+  return shortest(given.lower) + " to " + shortest(given.upper) + (q.fs ? " Hz" : "");
+}
+
+std::string g6(double v) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%.6g", v);
+  return s;
+}
+
+std::string db2(double v) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%.2f", v);
+  return s;
+}
 
 // nlohmann writes a double in the shortest form that reads back as the same double.
-std::string json(const Request& q, const fir::Result& r, const std::vector<std::string>& warnings) {
-  using Json = nlohmann::ordered_json;
+std::string json(const Written& w) {
+  const Request& q = w.request;
+  const Candidate& d = w.design;
   Json bands = Json::array();
   for (const fir::Band& b : q.given) {
-    const double deviation = band_deviation(r, b);
+    const double deviation = band_deviation(d, b);
     Json band;
     band["lower"] = b.lower;
     band["upper"] = b.upper;
@@ -43,9 +76,9 @@ std::string json(const Request& q, const fir::Result& r, const std::vector<std::
     bands.push_back(band);
   }
   Json extremal = Json::array();
-  for (const double f : r.extremal_frequencies) extremal.push_back(q.fs ? f * *q.fs : f);
+  for (const double f : d.extremal) extremal.push_back(q.fs ? f * *q.fs : f);
   Json coefficients = Json::array();
-  for (const double h : r.taps) coefficients.push_back(h);
+  for (const double h : d.taps) coefficients.push_back(h);
 
   Json j;
   j["taps"] = q.spec.taps;
@@ -53,16 +86,66 @@ std::string json(const Request& q, const fir::Result& r, const std::vector<std::
   j["grid_density"] = q.spec.grid_density;
   j["fs"] = q.fs ? Json(*q.fs) : Json(nullptr);
   j["bands"] = bands;
-  j["deviation"] = r.dev;
-  j["passes"] = r.passes;
-  j["stop"] = stop_name(r.stop);
-  j["warnings"] = warnings;
+  j["deviation"] = d.dev;
+  j["passes"] = d.passes;
+  j["stop"] = stop_name(d.stop);
+  j["warnings"] = w.warnings;
   j["extremal_frequencies"] = extremal;
   j["coefficients"] = coefficients;
+  if (d.quantized) {
+    j["frac_bits"] = *q.frac_bits;
+    j["quantized"] = d.quantized->k;
+  }
+  if (!q.targets.empty()) {
+    Json targets = Json::array(), achieved = Json::array(), margin = Json::array();
+    const std::vector<double>& a = d.judged_achieved();
+    for (std::size_t i = 0; i < q.targets.size(); ++i) {
+      targets.push_back(q.targets[i].bound);
+      achieved.push_back(a[i]);
+      margin.push_back(db_or_null(ratio_db(q.targets[i].bound, a[i])));
+    }
+    j["targets"] = targets;
+    j["achieved"] = achieved;
+    j["margin_db"] = margin;
+    j["meets"] = d.judged_meets();
+    if (d.quantized) {
+      Json unquantized = Json::array(), cost = Json::array();
+      for (std::size_t i = 0; i < q.targets.size(); ++i) {
+        unquantized.push_back(d.achieved[i]);
+        cost.push_back(db_or_null(ratio_db(d.achieved_quantized[i], d.achieved[i])));
+      }
+      j["achieved_unquantized"] = unquantized;
+      j["quantization_cost_db"] = cost;
+    }
+  }
+  if (w.search) {
+    const Search& s = *w.search;
+    j["estimated_taps"] = s.estimated ? Json(*s.estimated) : Json(nullptr);
+    j["unquantized_taps"] = s.answer ? Json(*s.answer) : Json(nullptr);
+    j["other_parity_taps"] = s.other_parity ? Json(*s.other_parity) : Json(nullptr);
+    Json steps = Json::array();
+    for (const SearchStep& step : s.steps) {
+      Json e;
+      e["taps"] = step.taps;
+      e["meets"] = step.meets;
+      if (s.quantizing) e["quantized_meets"] = step.meets_quantized ? Json(*step.meets_quantized) : Json(nullptr);
+      steps.push_back(e);
+    }
+    j["search"] = steps;
+  }
   return j.dump(2) + "\n";
 }
 
-std::string c_array(const Request& q, const fir::Result& r, const std::vector<std::string>& warnings) {
+std::string upper_case(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+std::string c_array(const Written& w) {
+  const Request& q = w.request;
+  const Candidate& d = w.design;
   const std::string unit = q.fs ? " Hz" : "";
   std::string s = "/* firopt: " + std::string(type_name(q.spec.type)) + " filter, " +
                   std::to_string(q.spec.taps) + " taps, grid density " +
@@ -73,27 +156,71 @@ std::string c_array(const Request& q, const fir::Result& r, const std::vector<st
     const fir::Band& b = q.given[i];
     s += " * band " + std::to_string(i + 1) + ": " + shortest(b.lower) + " to " + shortest(b.upper) + unit +
          ", " + value + " " + shortest(b.value) + ", weight " + shortest(b.weight) + ", deviation " +
-         shortest(band_deviation(r, b)) + "\n";
+         shortest(band_deviation(d, b)) + "\n";
   }
-  s += " * deviation " + shortest(r.dev) + " (weighted), " + std::to_string(r.passes) + " passes, " +
-       stop_name(r.stop) + "\n";
-  for (const std::string& w : warnings) s += " * warning: " + w + "\n";
+  s += " * deviation " + shortest(d.dev) + " (weighted), " + std::to_string(d.passes) + " passes, " +
+       stop_name(d.stop) + "\n";
+  if (w.search && w.search->answer) {
+    s += " * the shortest length meeting the targets";
+    if (d.quantized) s += " once quantized (" + std::to_string(*w.search->answer) + " in floating point)";
+    s += "\n";
+  }
+  for (const std::string& line : target_report(q, d)) s += " * " + line + "\n";
+  for (const std::string& warning : w.warnings) s += " * warning: " + warning + "\n";
   s += " */\n";
-  s += "static const double " + q.name + "[" + std::to_string(q.spec.taps) + "] = {\n";
-  for (const double h : r.taps) s += "    " + exact(h) + ",\n";
+  const std::string size = "[" + std::to_string(q.spec.taps) + "]";
+  if (d.quantized) {
+    s += "#include <stdint.h>\n";
+    s += "#define " + upper_case(q.name) + "_FRAC_BITS " + std::to_string(*q.frac_bits) + "\n";
+    s += "static const int" + std::to_string(d.quantized->width) + "_t " + q.name + size + " = {\n";
+    for (const std::int64_t k : d.quantized->k) s += "    " + std::to_string(k) + ",\n";
+  } else {
+    s += "static const double " + q.name + size + " = {\n";
+    for (const double h : d.taps) s += "    " + exact(h) + ",\n";
+  }
   s += "};\n";
   return s;
 }
 
 }  // namespace
 
-std::string format_design(const Request& request, const fir::Result& result,
-                          const std::vector<std::string>& warnings) {
-  switch (request.format) {
-    case Format::kText: return text(result);
-    case Format::kCsv: return csv(result);
-    case Format::kJson: return json(request, result, warnings);
-    case Format::kC: return c_array(request, result, warnings);
+std::optional<double> ratio_db(double a, double b) {
+  if (!(a > 0.0) || !(b > 0.0)) return std::nullopt;
+  return 20.0 * std::log10(a / b);
+}
+
+std::vector<std::string> target_report(const Request& q, const Candidate& d) {
+  std::vector<std::string> lines;
+  if (q.targets.empty() || d.achieved.empty()) return lines;
+  const std::vector<double>& a = d.judged_achieved();
+  for (std::size_t i = 0; i < q.targets.size(); ++i) {
+    const Target& t = q.targets[i];
+    std::string line = "band " + std::to_string(i + 1) + " (" + frequency_range(q, q.given[i]) + "): ";
+    switch (t.kind) {
+      case TargetKind::kDev: line += t.relative ? "relative dev " + g6(t.given) : "dev " + g6(t.given); break;
+      case TargetKind::kRipple: line += "ripple " + g6(t.given) + " dB"; break;
+      case TargetKind::kAtten: line += "atten " + g6(t.given) + " dB"; break;
+    }
+    if (t.kind != TargetKind::kDev) line += ", target " + g6(t.bound);
+    line += ", achieved " + g6(a[i]);
+    const std::optional<double> margin = ratio_db(t.bound, a[i]);
+    line += margin ? ", margin " + db2(*margin) + " dB" : ", margin unbounded";
+    if (d.quantized) {
+      const std::optional<double> cost = ratio_db(d.achieved_quantized[i], d.achieved[i]);
+      if (cost) line += ", quantization cost " + db2(*cost) + " dB";
+    }
+    if (!(a[i] <= t.bound)) line += " (missed)";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string format_design(const Written& w) {
+  switch (w.request.format) {
+    case Format::kText: return text(w);
+    case Format::kCsv: return csv(w);
+    case Format::kJson: return json(w);
+    case Format::kC: return c_array(w);
   }
   return "";
 }

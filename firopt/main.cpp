@@ -1,8 +1,10 @@
 // firopt: one equiripple linear-phase FIR design from the command line, its coefficients written
 // at full precision in the format asked for.
 //
-// Status: 0 designed, converged and accurate; 3 designed with a warning; 1 the engine refused
-// the design or the output could not be written; 2 bad usage or a bad value (nothing runs).
+// Status: 0 designed, converged and accurate (with targets: meeting them); 3 designed with a
+// warning; 4 a target missed (a fixed length: still written; --taps auto: no length meets them,
+// nothing written); 1 the engine refused the design, a quantized coefficient does not fit 32
+// bits, or the output could not be written; 2 bad usage or a bad value (nothing runs).
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +18,12 @@
 #include "engine/design.h"
 #include "engine/refined.h"
 #include "engine/workspace.h"
+#include "firopt/candidate.h"
 #include "firopt/command_line.h"
+#include "firopt/decimal.h"
 #include "firopt/formats.h"
 #include "firopt/request.h"
+#include "firopt/search.h"
 #include "firopt/warnings.h"
 #include "output/file_replacement.h"
 
@@ -27,6 +32,7 @@ namespace {
 constexpr int kDesigned = 0;
 constexpr int kFailed = 1;
 constexpr int kWarned = 3;
+constexpr int kMissed = 4;
 
 // A line on standard error that a long design rewrites after every pass, when standard error
 // is a terminal; silent otherwise.
@@ -45,6 +51,29 @@ class TerminalProgress : public fir::Progress {
   static constexpr int kLongDesign = 512;  // taps: shorter designs end before a line would help
   bool shown_ = false;
 };
+
+// One line per length designed by --taps auto, rewritten in place, when standard error is a
+// terminal; silent otherwise.
+class SearchProgress {
+ public:
+  SearchProgress() : shown_(isatty(STDERR_FILENO) == 1) {}
+  void step(const firopt::SearchStep& s) {
+    if (!shown_) return;
+    const char* verdict = s.meets ? "meets" : "misses";
+    if (s.meets_quantized) verdict = *s.meets_quantized ? "meets once quantized" : "misses once quantized";
+    std::fprintf(stderr, "\rfiropt: searching: %d taps %s          ", s.taps, verdict);
+    used_ = true;
+  }
+  void finish() {
+    if (used_) std::fputs("\n", stderr);
+  }
+
+ private:
+  bool shown_;
+  bool used_ = false;
+};
+
+void say(const std::string& line) { std::fprintf(stderr, "firopt: %s\n", line.c_str()); }
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "firopt: %s\n", message.c_str());
@@ -71,6 +100,83 @@ bool write_file(const std::string& name, const std::string& content, std::string
   return true;
 }
 
+
+// Warnings, the report of the targets, then the output: status 0, 3 or 4 (or 1).
+int finish(const firopt::Request& request, const firopt::Candidate& design, const firopt::Search* search) {
+  if (!design.designed) return fail("the design was refused: " + design.refusal);
+  if (design.quantized && !design.quantized->fits) return fail(design.quantized->overflow);
+
+  std::vector<std::string> warnings = firopt::band_warnings(request);
+  for (const std::string& w : firopt::result_warnings(design)) warnings.push_back(w);
+  for (const std::string& w : warnings) std::fprintf(stderr, "firopt: warning: %s\n", w.c_str());
+
+  const bool targets = !request.targets.empty();
+  if (search) {
+    std::string line = std::to_string(request.spec.taps) + " taps meet the targets";
+    if (design.quantized) {
+      line += " at " + std::to_string(*request.frac_bits) + " fractional bits (" + std::to_string(*search->answer) +
+              " in floating point)";
+    }
+    line += "; estimated " + (search->estimated ? std::to_string(*search->estimated) : std::string("none"));
+    line += "; shortest of " + std::string(*search->answer % 2 == 0 ? "odd" : "even") + " length " +
+            (search->other_parity ? std::to_string(*search->other_parity) : std::string("none")) +
+            (design.quantized ? " in floating point" : "");
+    say(line);
+  }
+  for (const std::string& line : firopt::target_report(request, design)) say(line);
+  if (targets && !design.trustworthy()) {
+    say("the exchange did not converge or its coefficients are inaccurate: no target counts as met");
+  }
+
+  const std::string content = firopt::format_design({request, design, warnings, search});
+  if (request.output.empty()) {
+    if (!write_stdout(content)) return fail("cannot write standard output");
+  } else {
+    std::string why;
+    if (!write_file(request.output, content, why)) return fail("cannot write " + request.output + ": " + why);
+  }
+  if (targets && !design.judged_meets()) return kMissed;
+  return warnings.empty() ? kDesigned : kWarned;
+}
+
+// --taps auto: the shortest length meeting the targets, or status 4 with the closest design.
+int search(const firopt::Request& request, firopt::Designer& designer) {
+  SearchProgress progress;
+  const firopt::Search s =
+      firopt::search_taps(request, designer, [&progress](const firopt::SearchStep& step) { progress.step(step); });
+  progress.finish();
+  if (s.overflow) return fail(s.designed.at(s.overflow_taps).quantized->overflow);
+  if (const std::optional<int> n = s.chosen()) {
+    firopt::Request chosen = request;
+    chosen.spec.taps = *n;
+    return finish(chosen, s.designed.at(*n), &s);
+  }
+  std::string message;
+  if (s.designed.empty()) {
+    message = "no length can meet the targets: every length of this type is zero where a band asks for a "
+              "nonzero value";
+  } else if (s.quantizing && s.answer) {
+    message = "no length from " + std::to_string(*s.answer) + " to " +
+              std::to_string(firopt::quantized_reach(*s.answer, request.max_taps())) + " meets the targets at " +
+              std::to_string(*request.frac_bits) + " fractional bits (" + std::to_string(*s.answer) +
+              " taps meet them in floating point)";
+  } else {
+    message = "no length up to " + std::to_string(request.max_taps()) + " meets the targets";
+  }
+  if (const firopt::Candidate* best = s.best(request)) {
+    message += "; the closest, " + std::to_string(best->spec.taps) + " taps, achieves";
+    const std::vector<double>& a = s.quantizing ? best->achieved_quantized : best->achieved;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      message += (i == 0 ? " " : ", ") + std::string("band ") + std::to_string(i + 1) + " " + firopt::shortest(a[i]) +
+                 " (target " + firopt::shortest(request.targets[i].bound) + ")";
+    }
+  } else if (!s.designed.empty()) {
+    message += "; no design tried converged with accurate coefficients";
+  }
+  say(message);
+  return kMissed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,33 +194,13 @@ int main(int argc, char** argv) {
   }
   const firopt::Request& request = *checked.request;
 
-  // Room for exactly this design: the grid is not held to the console program's capacity.
-  fir::Workspace workspace(request.spec);
-  fir::RefinedWorkspace refined;
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  firopt::Designer designer(request, threads);
+  if (request.auto_taps) return search(request, designer);
+
   TerminalProgress progress;
-  fir::RefinedOptions options;
-  options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const fir::Result result = request.classic
-                                 ? fir::design(request.spec, workspace)
-                                 : fir::design_refined(request.spec, refined,
-                                                       progress.wanted(request.spec) ? &progress : nullptr, options);
+  const firopt::Candidate design =
+      designer.design(request.spec.taps, progress.wanted(request.spec) ? &progress : nullptr);
   progress.finish();
-  if (!result.designed()) {
-    std::string why = fir::refusal_text(result.outcome);
-    if (why.rfind("Error: ", 0) == 0) why.erase(0, 7);
-    return fail("the design was refused: " + why);
-  }
-
-  std::vector<std::string> warnings = firopt::band_warnings(request);
-  for (const std::string& w : firopt::result_warnings(result)) warnings.push_back(w);
-  for (const std::string& w : warnings) std::fprintf(stderr, "firopt: warning: %s\n", w.c_str());
-
-  const std::string content = firopt::format_design(request, result, warnings);
-  if (request.output.empty()) {
-    if (!write_stdout(content)) return fail("cannot write standard output");
-  } else {
-    std::string why;
-    if (!write_file(request.output, content, why)) return fail("cannot write " + request.output + ": " + why);
-  }
-  return warnings.empty() ? kDesigned : kWarned;
+  return finish(request, design, nullptr);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "firopt/decimal.h"
+#include "firopt/quantize.h"
 
 namespace firopt {
 
@@ -40,8 +41,9 @@ bool c_identifier(const std::string& s) {
 
 std::string quoted(const std::string& text) { return text.empty() ? "''" : text; }
 
-// "LO,HI,VALUE[,WEIGHT]": three or four finite numbers.
-bool parse_band(const std::string& text, fir::Band& band) {
+// "LO,HI,VALUE[,WEIGHT]" or "LO,HI,VALUE,TARGET": three finite numbers, then a weight or a
+// target. `mixed` is set for a band that gives both a weight and a target.
+bool parse_band(const std::string& text, fir::Band& band, std::optional<Target>& target, bool& mixed) {
   std::vector<std::string> fields(1);
   for (const char c : text) {
     if (c == ',') {
@@ -50,16 +52,34 @@ bool parse_band(const std::string& text, fir::Band& band) {
       fields.back() += c;
     }
   }
+  mixed = fields.size() == 5 && (looks_like_target(fields[3]) != looks_like_target(fields[4]));
   if (fields.size() != 3 && fields.size() != 4) return false;
   double v[4] = {0.0, 0.0, 0.0, 1.0};
-  for (size_t i = 0; i < fields.size(); ++i) {
+  for (size_t i = 0; i < 3; ++i) {
     if (!parse_real(fields[i], v[i])) return false;
+  }
+  target.reset();
+  if (fields.size() == 4) {
+    if (looks_like_target(fields[3])) {
+      Target t;
+      if (!parse_target(fields[3], t)) return false;
+      target = t;
+    } else if (!parse_real(fields[3], v[3])) {
+      return false;
+    }
   }
   band = {v[0], v[1], v[2], v[3]};
   return true;
 }
 
 }  // namespace
+
+std::vector<bool> Request::relative() const {
+  std::vector<bool> r;
+  for (const Target& t : targets) r.push_back(t.relative);
+  if (r.empty()) r.assign(spec.bands.size(), false);
+  return r;
+}
 
 const char* type_name(fir::FilterType type) {
   switch (type) {
@@ -78,20 +98,32 @@ Checked check_request(const CommandLine& line) {
   };
   Request r;
 
-  const std::string taps_rule =
-      "the length must be a whole number from " + std::to_string(kMinTaps) + " to " + std::to_string(kMaxTaps);
+  const std::string taps_rule = "the length must be a whole number from " + std::to_string(kMinTaps) + " to " +
+                                std::to_string(kMaxTaps) + ", or auto";
   if (!line.taps) {
     c.message = "--taps is required: " + taps_rule;
     return c;
   }
-  if (!parse_int(*line.taps, r.spec.taps) || r.spec.taps < kMinTaps || r.spec.taps > kMaxTaps) {
+  r.classic = line.classic;
+  if (*line.taps == "auto") {
+    r.auto_taps = true;
+  } else if (!parse_int(*line.taps, r.spec.taps) || r.spec.taps < kMinTaps || r.spec.taps > kMaxTaps) {
     return refuse("--taps", *line.taps, taps_rule);
   }
-  r.classic = line.classic;
   if (r.classic && r.spec.taps > kMaxClassicTaps) {
     return refuse("--taps", *line.taps,
                   "with --classic the length must be at most " + std::to_string(kMaxClassicTaps) +
                       " (the console program's numerics)");
+  }
+
+  if (line.quantize) {
+    int bits = 0;
+    if (!parse_int(*line.quantize, bits) || bits < kMinFracBits || bits > kMaxFracBits) {
+      return refuse("--quantize", *line.quantize,
+                    "the fractional bits must be a whole number from " + std::to_string(kMinFracBits) + " to " +
+                        std::to_string(kMaxFracBits));
+    }
+    r.frac_bits = bits;
   }
 
   if (line.type) {
@@ -159,9 +191,19 @@ Checked check_request(const CommandLine& line) {
   for (size_t i = 0; i < line.bands.size(); ++i) {
     const std::string& text = line.bands[i];
     fir::Band b;
-    if (!parse_band(text, b)) {
-      return refuse("--band", text, "a band must be LO,HI,VALUE[,WEIGHT]: three or four finite numbers");
+    std::optional<Target> target;
+    bool mixed = false;
+    if (!parse_band(text, b, target, mixed)) {
+      if (mixed) return refuse("--band", text, "a band takes a weight or a target, not both");
+      return refuse("--band", text,
+                    "a band must be LO,HI,VALUE[,WEIGHT] or LO,HI,VALUE,TARGET: three finite numbers, then "
+                    "a weight or one of dev=T, ripple=R, atten=A with a finite number above 0");
     }
+    if (i > 0 && target.has_value() != !r.targets.empty()) {
+      return refuse("--band", text,
+                    "either every band carries a target (dev=T, ripple=R or atten=A) or none does");
+    }
+    if (target) r.targets.push_back(*target);
     if (b.lower > b.upper) return refuse("--band", text, "the lower edge must not exceed the upper one");
     if (b.lower < 0.0 || b.upper > top) return refuse("--band", text, "edges must lie from " + range);
     if (!(b.weight > 0.0)) return refuse("--band", text, "the weight must be above 0");
@@ -185,6 +227,15 @@ Checked check_request(const CommandLine& line) {
       b.upper = b.upper / *r.fs;
     }
     r.spec.bands.push_back(b);
+  }
+  if (!r.targets.empty()) {
+    std::size_t band = 0;
+    const std::string rule = resolve_targets(r.spec.type, r.targets, r.spec.bands, r.given, band);
+    if (!rule.empty()) return refuse("--band", line.bands[band], rule);
+  }
+  if (r.auto_taps && r.targets.empty()) {
+    return refuse("--taps", *line.taps,
+                  "auto needs a target on every band (LO,HI,VALUE,dev=T, ripple=R or atten=A)");
   }
   c.request = std::move(r);
   return c;

@@ -12,6 +12,7 @@
 
 #include "engine/spec.h"
 #include "firopt/command_line.h"
+#include "firopt/targets.h"
 
 namespace firopt {
 
@@ -34,6 +35,12 @@ struct Request {
   std::string output;                // empty: standard output
   std::string name = "fir_coefficients";
   bool classic = false;              // the console's exchange on the grid instead of the refined one
+  std::vector<Target> targets;       // one per band, or none (then the weights are as given)
+  bool auto_taps = false;            // --taps auto: the shortest length meeting the targets
+  std::optional<int> frac_bits;      // --quantize B
+
+  int max_taps() const { return classic ? kMaxClassicTaps : kMaxTaps; }
+  std::vector<bool> relative() const;  // per band: a target relative to the slope times f
 };
 
 struct Checked {

@@ -58,7 +58,7 @@ std::vector<std::string> band_warnings(const Request& request) {
   return warnings;
 }
 
-std::vector<std::string> result_warnings(const fir::Result& result) {
+std::vector<std::string> result_warnings(const Candidate& result) {
   std::vector<std::string> warnings;
   char text[200];
   switch (result.stop) {

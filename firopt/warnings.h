@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/design.h"
+#include "firopt/candidate.h"
 #include "firopt/request.h"
 
 namespace firopt {
@@ -20,7 +21,7 @@ namespace firopt {
 std::vector<std::string> band_warnings(const Request& request);
 
 // The exchange stopped short of convergence; the coefficients miss the deviation.
-std::vector<std::string> result_warnings(const fir::Result& result);
+std::vector<std::string> result_warnings(const Candidate& result);
 
 // "converged", "deviation fell" or "pass limit".
 const char* stop_name(fir::Stop stop);

@@ -1,0 +1,65 @@
+#include "firopt/candidate.h"
+
+#include <algorithm>
+
+#include "engine/workspace.h"
+#include "firopt/judge.h"
+
+namespace firopt {
+
+bool within(const std::vector<double>& achieved, const std::vector<Target>& targets) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (!(achieved[i] <= targets[i].bound)) return false;
+  }
+  return true;
+}
+
+double Candidate::worst_ratio(const Request& request, bool of_quantized) const {
+  const std::vector<double>& a = of_quantized ? achieved_quantized : achieved;
+  double worst = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, a[i] / request.targets[i].bound);
+  return a.empty() ? 1e300 : worst;
+}
+
+Candidate Designer::design(int taps, fir::Progress* progress) {
+  Candidate c;
+  c.spec = request_.spec;
+  c.spec.taps = taps;
+  std::optional<fir::Workspace> workspace;  // the console's numerics: room for exactly this design
+  fir::Result r;
+  if (request_.classic) {
+    workspace.emplace(c.spec);
+    r = fir::design(c.spec, *workspace, progress);
+  } else {
+    r = fir::design_refined(c.spec, refined_, progress, options_);
+  }
+  c.designed = r.designed();
+  if (!c.designed) {
+    c.refusal = fir::refusal_text(r.outcome);
+    if (c.refusal.rfind("Error: ", 0) == 0) c.refusal.erase(0, 7);
+    return c;
+  }
+  c.stop = r.stop;
+  c.inaccurate = r.inaccurate;
+  c.accuracy_error = r.accuracy_error;
+  c.dev = r.dev;
+  c.passes = r.passes;
+  c.taps.assign(r.taps.begin(), r.taps.end());
+  c.extremal.assign(r.extremal_frequencies.begin(), r.extremal_frequencies.end());
+
+  const std::vector<bool> relative = request_.relative();
+  if (!request_.targets.empty()) {
+    c.achieved = band_errors(c.spec, relative, c.taps);
+    c.meets = c.trustworthy() && within(c.achieved, request_.targets);
+  }
+  if (request_.frac_bits) {
+    c.quantized = quantize(c.taps, *request_.frac_bits);
+    if (!request_.targets.empty() && c.quantized->fits) {
+      c.achieved_quantized = band_errors(c.spec, relative, c.quantized->taps);
+      c.meets_quantized = c.trustworthy() && within(c.achieved_quantized, request_.targets);
+    }
+  }
+  return c;
+}
+
+}  // namespace firopt

@@ -1,0 +1,62 @@
+// One design at one length, copied out of the engine's workspace and judged against the
+// targets: the search designs many lengths and keeps them all.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/design.h"
+#include "engine/refined.h"
+#include "firopt/quantize.h"
+#include "firopt/request.h"
+
+namespace firopt {
+
+struct Candidate {
+  fir::Spec spec;                   // the request's, at this length
+  bool designed = false;            // false: the engine refused (refusal says why)
+  std::string refusal;
+  fir::Stop stop = fir::Stop::kConverged;
+  bool inaccurate = false;
+  double accuracy_error = 0.0;
+  double dev = 0.0;
+  int passes = 0;
+  std::vector<double> taps, extremal;
+
+  // With targets: the largest error per band of the filter as designed, and whether it meets
+  // every target. A design that did not converge or whose coefficients are inaccurate never
+  // meets: its filter is not the one the exchange described.
+  std::vector<double> achieved;
+  bool meets = false;
+
+  // With --quantize: the integers, and the same for the quantized filter.
+  std::optional<Quantized> quantized;
+  std::vector<double> achieved_quantized;
+  bool meets_quantized = false;
+
+  bool trustworthy() const { return designed && stop == fir::Stop::kConverged && !inaccurate; }
+  // The filter that is judged and written: quantized with --quantize.
+  const std::vector<double>& judged_achieved() const { return quantized ? achieved_quantized : achieved; }
+  bool judged_meets() const { return quantized ? meets_quantized : meets; }
+  // The largest ratio of error to target over the bands: at most 1 when every target is met.
+  double worst_ratio(const Request& request, bool of_quantized) const;
+};
+
+// The engine of the request (refined, or the console's with --classic), reused from length to
+// length.
+class Designer {
+ public:
+  explicit Designer(const Request& request, int threads) : request_(request) { options_.threads = threads; }
+  Candidate design(int taps, fir::Progress* progress = nullptr);
+
+ private:
+  const Request& request_;
+  fir::RefinedWorkspace refined_;
+  fir::RefinedOptions options_;
+};
+
+// Whether every error is within its target.
+bool within(const std::vector<double>& achieved, const std::vector<Target>& targets);
+
+}  // namespace firopt

@@ -1,0 +1,48 @@
+// The largest error of a filter in each band, from its own coefficients: what decides whether a
+// filter meets its targets (never the exchange's deviation alone).
+//
+// The amplitude A(f) = sum_j b_j t(2 pi f (j + o)) (t = cos for a symmetric filter, sin for an
+// antisymmetric one; o = 0 for an odd length, 1/2 for an even one; b_j pairs the taps at
+// distance j + o from the centre) is summed in double by Clenshaw's recurrence in Reinsch's
+// form, which carries the differences of successive terms and the factor 2 cos(2 pi f) -+ 2
+// formed from half-angle sines, so that its rounding error stays near n eps sum |b_j| where
+// the plain recurrence grows like n^2 eps near f = 0 and 0.5. The tests hold it within 1e-13 of a
+// long-double evaluation on designs of a few hundred taps, many orders below any target.
+//
+// Each band is sampled from edge to edge, both edges included, at a spacing of a kJudgeFactor-th
+// of the design grid's step; every local maximum of the error among the samples is then refined
+// between its neighbouring samples by golden-section search, since a sampled peak reads low
+// where ripples crowd. Cost: about kJudgeFactor x density x nfcns points, plus the refinements,
+// each an O(nfcns) sum.
+//
+// Errors: |A(f) - VALUE| (a differentiator: |A(f) - s f|); for a relative bound
+// |A(f) - s f| / (|s| f), with its limit |A'(0) - s| / |s| at f = 0. Where the symmetry forces
+// A = 0 the error is the desired value itself: a band asking for more there cannot be met.
+#pragma once
+
+#include <vector>
+
+#include "engine/spec.h"
+
+namespace firopt {
+
+constexpr int kJudgeFactor = 8;  // judging samples per design grid step
+
+class Amplitude {
+ public:
+  Amplitude(const std::vector<double>& taps, bool antisymmetric);
+  double at(double f) const;
+  double slope_at_zero() const;  // dA/df at 0, for an antisymmetric filter
+
+ private:
+  bool anti_;
+  bool even_;
+  std::vector<double> b_;
+};
+
+// The largest error in each band of `spec` (its taps, type, grid density and bands, in cycles
+// per sample) of the filter `taps`; relative[i] marks a band whose error is relative.
+std::vector<double> band_errors(const fir::Spec& spec, const std::vector<bool>& relative,
+                                const std::vector<double>& taps);
+
+}  // namespace firopt

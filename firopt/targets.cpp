@@ -1,0 +1,94 @@
+#include "firopt/targets.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/linear_phase.h"
+
+namespace firopt {
+
+namespace {
+
+constexpr double kLn10 = 2.302585092994046;  // nearest double to ln 10
+
+}  // namespace
+
+bool looks_like_target(const std::string& text) { return text.find('=') != std::string::npos; }
+
+bool parse_target(const std::string& text, Target& target) {
+  const std::string::size_type eq = text.find('=');
+  if (eq == std::string::npos) return false;
+  const std::string key = text.substr(0, eq);
+  const std::string number = text.substr(eq + 1);
+  if (key == "dev") {
+    target.kind = TargetKind::kDev;
+  } else if (key == "ripple") {
+    target.kind = TargetKind::kRipple;
+  } else if (key == "atten") {
+    target.kind = TargetKind::kAtten;
+  } else {
+    return false;
+  }
+  if (number.empty() || number[0] == ' ') return false;
+  char* end = nullptr;
+  target.given = std::strtod(number.c_str(), &end);
+  return *end == '\0' && std::isfinite(target.given) && target.given > 0.0;
+}
+
+double ripple_bound(double value, double ripple_db) {
+  const double e = std::expm1(ripple_db * kLn10 / 20.0);  // 10^(R/20) - 1
+  return std::fabs(value) * (e / (e + 2.0));
+}
+
+double atten_bound(double gain, double atten_db) { return gain * std::pow(10.0, -atten_db / 20.0); }
+
+const char* target_key(TargetKind kind) {
+  switch (kind) {
+    case TargetKind::kDev: return "dev";
+    case TargetKind::kRipple: return "ripple";
+    case TargetKind::kAtten: return "atten";
+  }
+  return "";
+}
+
+std::string resolve_targets(fir::FilterType type, std::vector<Target>& targets, std::vector<fir::Band>& spec_bands,
+                            std::vector<fir::Band>& given, std::size_t& band) {
+  double gain = 0.0;
+  for (const fir::Band& b : given) gain = std::max(gain, std::fabs(b.value));
+  if (gain == 0.0) gain = 1.0;
+  const bool differentiator = type == fir::FilterType::kDifferentiator;
+  for (band = 0; band < targets.size(); ++band) {
+    Target& t = targets[band];
+    const fir::Band& b = given[band];
+    if (differentiator && b.value != 0.0) {
+      if (t.kind != TargetKind::kDev) {
+        return "a differentiator band of nonzero slope takes dev=T, a bound relative to the slope times f";
+      }
+      if (!fir::weighted_by_inverse_f(type, b)) {
+        return "a relative bound needs a slope of at least 0.0001 (where the error is weighted by 1/f)";
+      }
+      t.relative = true;
+    }
+    switch (t.kind) {
+      case TargetKind::kDev: t.bound = t.given; break;
+      case TargetKind::kRipple:
+        if (b.value == 0.0) return "ripple=R is for a band of nonzero value; use atten=A or dev=T";
+        t.bound = ripple_bound(b.value, t.given);
+        break;
+      case TargetKind::kAtten:
+        if (b.value != 0.0) return "atten=A is for a band of value 0; use ripple=R or dev=T";
+        t.bound = atten_bound(gain, t.given);
+        break;
+    }
+    const double scale = t.relative ? std::fabs(b.value) : 1.0;
+    const double weight = 1.0 / (t.bound * scale);
+    if (!(t.bound > 0.0) || !std::isfinite(weight)) return "the target is too small to be represented";
+    spec_bands[band].weight = weight;
+    given[band].weight = weight;
+  }
+  return "";
+}
+
+}  // namespace firopt
