@@ -55,7 +55,8 @@ void parallel_for(int count, int threads, const F& f) {
 
 struct Trial {
   std::vector<RefinedPoint> ref;
-  std::vector<double> weight, y;
+  std::vector<double> weight;
+  SetValues y;
   int dropped = 0;
   double level = 0.0;
   double largest = 0.0;
@@ -156,8 +157,10 @@ bool choose(const RefinedWorkspace& ws, double floor, int size, std::vector<Refi
   return true;
 }
 
-// Cosine series alpha[1..n] of the interpolant of `t` (see the head of the file).
-void recover(const Trial& t, int n, std::vector<double>& alpha) {
+// alpha[1..n] += the cosine series of the interpolant of (t.ref, y): its samples at
+// f_j = j / (2n - 1), j = 0..n-1, and the inverse cosine transform of that length.
+void add_series(const Trial& t, const SetValues& y, int n, const std::vector<double>& cosine,
+                std::vector<double>& alpha) {
   const int cn = 2 * n - 1;
   std::vector<double> a(static_cast<std::size_t>(n));
   for (int j = 0; j < n; ++j) {
@@ -165,18 +168,46 @@ void recover(const Trial& t, int n, std::vector<double>& alpha) {
     p.f = static_cast<double>(j) / cn;
     p.s = std::sin(kPi * p.f);
     p.c = std::cos(kPi * p.f);
-    a[static_cast<std::size_t>(j)] = interpolate_anywhere(p, t.ref, t.weight, t.dropped, t.y);
+    a[static_cast<std::size_t>(j)] = interpolate_anywhere(p, t.ref, t.weight, t.dropped, y);
   }
-  std::vector<double> cosine(static_cast<std::size_t>(cn));
-  for (int m = 0; m < cn; ++m) cosine[static_cast<std::size_t>(m)] = std::cos(kTwoPi * m / cn);
-  alpha.assign(static_cast<std::size_t>(n) + 3, 0.0);
   for (int j = 0; j < n; ++j) {
     double sum = 0.0;
     for (int k = 1; k < n; ++k) {
       sum += a[static_cast<std::size_t>(k)] * cosine[static_cast<std::size_t>((static_cast<long long>(k) * j) % cn)];
     }
     const double v = 2.0 * sum + a[0];
-    alpha[static_cast<std::size_t>(j) + 1] = j == 0 ? v / cn : v * (2.0 / cn);
+    alpha[static_cast<std::size_t>(j) + 1] += j == 0 ? v / cn : v * (2.0 / cn);
+  }
+}
+
+// The cosine series alpha[1..n] of the interpolant of `t`. Samples inside a transition band are
+// ill-conditioned (no point of the set is near, and the interpolant there hangs on every digit
+// of the weights): their rounding reaches the series, and so the bands. Hence a second round
+// on what the series still misses at the set, y - series (summed in long double): that
+// residual is small, and so is the rounding of its samples.
+void recover(const Trial& t, int n, std::vector<double>& alpha) {
+  constexpr int kRounds = 2;
+  const int cn = 2 * n - 1;
+  std::vector<double> cosine(static_cast<std::size_t>(cn));
+  for (int m = 0; m < cn; ++m) cosine[static_cast<std::size_t>(m)] = std::cos(kTwoPi * m / cn);
+  alpha.assign(static_cast<std::size_t>(n) + 3, 0.0);
+  add_series(t, t.y, n, cosine, alpha);
+  SetValues residual;
+  residual.resize(t.ref.size());
+  for (int round = 1; round < kRounds; ++round) {
+    for (std::size_t k = 0; k < t.ref.size(); ++k) {
+      const long double x = 1.0L - 2.0L * static_cast<long double>(t.ref[k].s) * t.ref[k].s;  // cos 2 pi f
+      long double b1 = 0.0L;
+      long double b2 = 0.0L;
+      for (int j = n; j >= 2; --j) {
+        const long double b0 = 2.0L * x * b1 - b2 + alpha[static_cast<std::size_t>(j)];
+        b2 = b1;
+        b1 = b0;
+      }
+      const long double series = x * b1 - b2 + alpha[1];
+      residual.assign(k, static_cast<long double>(t.y.hi[k]) + t.y.lo[k] - series);
+    }
+    add_series(t, residual, n, cosine, alpha);
   }
 }
 
@@ -196,22 +227,23 @@ Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progre
   for (int pass = 1; pass <= options.max_passes; ++pass) {
     passes = pass;
     if (progress != nullptr) progress->pass(pass);
-    int dropped = 0;
-    if (!barycentric_weights(ws.ref, ws.weight, dropped)) return Stop::kDeviationFell;
-    double num = 0.0;
-    double den = 0.0;
+    if (!barycentric_weights(ws.ref, ws.weight, ws.dropped)) return Stop::kDeviationFell;
+    const int dropped = ws.dropped;
+    long double num = 0.0L;
+    long double den = 0.0L;
     for (int k = 0; k <= n; ++k) {
       const RefinedPoint& p = ws.ref[static_cast<std::size_t>(k)];
       const double w = ws.weight[static_cast<std::size_t>(k)];
-      num += w * p.des;
-      den += (k % 2 == 0 ? w : -w) / p.wt;
+      num += static_cast<long double>(w) * p.des;
+      den += static_cast<long double>(k % 2 == 0 ? w : -w) / p.wt;
     }
-    const double delta = -num / den;
+    const long double delta_l = -num / den;
     ws.y.resize(static_cast<std::size_t>(n) + 1);
     for (int k = 0; k <= n; ++k) {
       const RefinedPoint& p = ws.ref[static_cast<std::size_t>(k)];
-      ws.y[static_cast<std::size_t>(k)] = p.des + (k % 2 == 0 ? delta : -delta) / p.wt;
+      ws.y.assign(static_cast<std::size_t>(k), p.des + (k % 2 == 0 ? delta_l : -delta_l) / p.wt);
     }
+    const double delta = static_cast<double>(delta_l);
     const double level = std::fabs(delta);
 
     parallel_for(ngrid, options.threads, [&](int b, int e) {

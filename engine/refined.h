@@ -33,6 +33,20 @@ struct RefinedPoint {
   double c = 0.0;
 };
 
+// Values at the extremal set to more than double precision: y = hi + lo, |lo| at most half an
+// ulp of hi.
+struct SetValues {
+  std::vector<double> hi, lo;
+  void assign(std::size_t k, long double v) {
+    hi[k] = static_cast<double>(v);
+    lo[k] = static_cast<double>(v - hi[k]);
+  }
+  void resize(std::size_t n) {
+    hi.resize(n);
+    lo.resize(n);
+  }
+};
+
 // The arrays of a refined design. They grow to the design's size; a workspace can be reused.
 class RefinedWorkspace {
  public:
@@ -40,8 +54,9 @@ class RefinedWorkspace {
   std::vector<int> interval_start;     // grid index of each interval's first point, then ngrid
   std::vector<double> error;           // weighted error on the grid in the current pass
   std::vector<RefinedPoint> ref;       // the extremal set
-  std::vector<double> weight;          // barycentric weights of the set, scaled
-  std::vector<double> y;               // the trial approximation at the set
+  std::vector<double> weight;          // barycentric weights of the set, scaled by 2^-dropped
+  int dropped = 0;
+  SetValues y;                         // the trial approximation at the set
   struct Extremum {
     double f, e;
     int interval;

@@ -50,31 +50,36 @@ bool barycentric_weights(const std::vector<RefinedPoint>& ref, std::vector<doubl
 }
 
 double interpolate(const RefinedPoint& t, const std::vector<RefinedPoint>& ref, const std::vector<double>& w,
-                   const std::vector<double>& y) {
+                   const SetValues& y) {
   double num = 0.0;
+  double rest = 0.0;
   double den = 0.0;
   for (std::size_t k = 0; k < ref.size(); ++k) {
     const double d = half_difference(t, ref[k]);
-    if (d == 0.0) return y[k];
+    if (d == 0.0) return y.hi[k] + y.lo[k];
     const double q = w[k] / d;
-    num += q * y[k];
+    num += q * y.hi[k];
+    rest += q * y.lo[k];
     den += q;
   }
-  return num / den;
+  return (num + rest) / den;
 }
 
 double interpolate_anywhere(const RefinedPoint& t, const std::vector<RefinedPoint>& ref,
-                            const std::vector<double>& w, int dropped, const std::vector<double>& y) {
+                            const std::vector<double>& w, int dropped, const SetValues& y) {
   ScaledProduct l;
   double sum = 0.0;
+  double rest = 0.0;
   for (std::size_t k = 0; k < ref.size(); ++k) {
     const double d = half_difference(t, ref[k]);
-    if (d == 0.0) return y[k];
+    if (d == 0.0) return y.hi[k] + y.lo[k];
     l.times(d);
-    sum += w[k] * y[k] / d;
+    const double q = w[k] / d;
+    sum += q * y.hi[k];
+    rest += q * y.lo[k];
   }
   l.normalise();
-  return std::ldexp(l.m * sum, static_cast<int>(l.e + dropped));
+  return std::ldexp(l.m * (sum + rest), static_cast<int>(l.e + dropped));
 }
 
 }  // namespace fir

@@ -34,7 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LongRow{"Bandpass1023", spec(1023, kBandpass,
                                                    {{0.0, 0.2, 0.0, 10.0}, {0.205, 0.3, 1.0, 1.0}, {0.305, 0.5, 0.0, 10.0}})},
                       LongRow{"Hilbert1023", spec(1023, fir::FilterType::kHilbert, {{0.004, 0.496, 1.0, 1.0}})},
-                      LongRow{"Differentiator1024", spec(1024, fir::FilterType::kDifferentiator, {{0.0, 0.5, 1.0, 1.0}})}),
+                      LongRow{"Differentiator1024", spec(1024, fir::FilterType::kDifferentiator, {{0.0, 0.5, 1.0, 1.0}})},
+                      // -170 dB: the series must hold the interpolant to the last digits, although
+                      // its samples in the transition band are ill-conditioned.
+                      LongRow{"DeepStopband1023", spec(1023, kBandpass, {{0.0, 0.1, 1.0, 1.0}, {0.11, 0.5, 0.0, 10.0}})}),
     [](const ::testing::TestParamInfo<LongRow>& i) { return std::string(i.param.name); });
 
 // Each evaluation is computed by the same code on whichever thread: bit for bit the same design.
