@@ -518,7 +518,9 @@ TEST(FiroptUsage, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   for (const char* word : {"--taps", "--type", "--band", "--grid", "--fs", "--format", "--output", "--name",
-                           "Examples:", "firopt --taps 24 --band 0,0.08,1 --band 0.16,0.5,0"}) {
+                           "--quantize", "or auto", "dev=T", "ripple=R", "atten=A", "4 a target missed",
+                           "Examples:", "firopt --taps 24 --band 0,0.08,1 --band 0.16,0.5,0",
+                           "firopt --taps auto --fs 96000 --band 0,20000,1,ripple=0.1"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   // Help wins over the values, as with every GNU tool: nothing is checked or designed.
