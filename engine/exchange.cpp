@@ -8,7 +8,10 @@
 // set no longer changes (de la Vallee Poussin); a shrinking deviation means rounding took over.
 //
 // The weighted error E(l) = (P(grid[l]) - des[l]) wt[l] is evaluated only where the search
-// looks; it is never tabulated over the grid.
+// looks; it is never tabulated over the grid. Within one pass the searches look at many points
+// twice (a neighbour of the last point, the ends); the first value is kept for the rest of
+// the pass (the same double, without a second evaluation). cos(2 pi grid[l]) is made once
+// per design.
 #include "engine/exchange.h"
 
 #include <cmath>
@@ -21,20 +24,29 @@ namespace fir {
 
 namespace {
 
+// E(l) on the current pass's interpolation, evaluated at most once per pass.
+double error_at(Workspace& w, int l, int nz) {
+  if (w.search_stamp[l] == w.search_pass) return w.search_error[l];
+  const double err = (gee_at(w, w.xgrid[l], nz) - w.des[l]) * w.wt[l];
+  w.search_error[l] = err;
+  w.search_stamp[l] = w.search_pass;
+  return err;
+}
+
 // A climb starts at a point that beat the level, with comp already at that point's level,
 // and moves while the next point beats comp strictly; it returns the last point that did.
-int climb_up(const Workspace& w, int l, int kup, int nut, int nz, double& comp) {
+int climb_up(Workspace& w, int l, int kup, int nut, int nz, double& comp) {
   for (l = l + 1; l < kup; ++l) {
-    const double err = (gee(w, l, nz) - w.des[l]) * w.wt[l];
+    const double err = error_at(w, l, nz);
     if (!(nut * err - comp > 0.0)) break;  // a NaN level never beats
     comp = nut * err;
   }
   return l - 1;
 }
 
-int climb_down(const Workspace& w, int l, int klow, int nut, int nz, double& comp) {
+int climb_down(Workspace& w, int l, int klow, int nut, int nz, double& comp) {
   for (l = l - 1; l > klow; --l) {
-    const double err = (gee(w, l, nz) - w.des[l]) * w.wt[l];
+    const double err = error_at(w, l, nz);
     if (!(nut * err - comp > 0.0)) break;  // a NaN level never beats
     comp = nut * err;
   }
@@ -42,8 +54,8 @@ int climb_down(const Workspace& w, int l, int klow, int nut, int nz, double& com
 }
 
 // The level the point at l reaches for sign nut, if it beats comp strictly.
-bool beats(const Workspace& w, int l, int nut, int nz, double comp, double& level) {
-  const double err = (gee(w, l, nz) - w.des[l]) * w.wt[l];
+bool beats(Workspace& w, int l, int nut, int nz, double comp, double& level) {
+  const double err = error_at(w, l, nz);
   level = nut * err;
   return nut * err - comp > 0.0;
 }
@@ -63,6 +75,7 @@ Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* prog
   int loop1 = 1;
   Stop stop = Stop::kConverged;
   if (progress != nullptr) progress->exchange_started();
+  for (int l = 1; l <= w.ngrid; ++l) w.xgrid[l] = std::cos(w.grid[l] * kTwoPi);
 
   for (;;) {
     // Pass control.
@@ -109,6 +122,7 @@ Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* prog
     devl = w.dev;
 
     // Search for the new extremal set, point by point, in place.
+    ++w.search_pass;  // the values stored in earlier passes are stale
     int jchnge = 0;
     int k1 = w.iext[1];
     int knz = w.iext[nz];

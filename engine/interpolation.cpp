@@ -30,11 +30,12 @@ double d(const Workspace& w, int k, int n, int m) {
   return 1.0 / de;
 }
 
-double gee(const Workspace& w, int k, int n) {
+double gee(const Workspace& w, int k, int n) { return gee_at(w, std::cos(w.grid[k] * kTwoPi), n); }
+
+double gee_at(const Workspace& w, double xf, int n) {
 #ifdef FIR_COUNT_GEE
   ++gee_evaluations;
 #endif
-  const double xf = std::cos(w.grid[k] * kTwoPi);
   double p = 0.0;
   double de = 0.0;
   for (int j = 1; j <= n; ++j) {

@@ -12,9 +12,13 @@ double d(const Workspace& w, int k, int n, int m);
 // The polynomial through (w.x[j], w.y[j]), j = 1..n, evaluated at cos(2 pi w.grid[k]).
 double gee(const Workspace& w, int k, int n);
 
+// The same polynomial at the abscissa xf itself: gee(w, k, n) is gee_at(w, cos(2 pi grid[k]), n).
+double gee_at(const Workspace& w, double xf, int n);
+
 #ifdef FIR_COUNT_GEE
-// Instrumented builds only (benchmarks): calls of gee, counted from the last time the caller set
-// the counter to zero (one counter for the process: count one design at a time).
+// Instrumented builds only (benchmarks): evaluations of the polynomial (gee or gee_at), counted
+// from the last time the caller set the counter to zero (one counter for the process: count one
+// design at a time). A value the exchange takes from its per-pass store is no evaluation.
 extern long long gee_evaluations;
 #endif
 

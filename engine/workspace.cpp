@@ -47,14 +47,20 @@ Workspace::Workspace(int coef_slots, int grid_slots, int max_taps)
       grid(grid_slots),
       wt(grid_slots),
       des(grid_slots),
+      xgrid(grid_slots),
+      search_error(grid_slots),
+      search_stamp(grid_slots),
       taps(max_taps),
       iext(coef_slots) {}
 
 void Workspace::clear() {
-  for (std::vector<double>* v : {&ad, &x, &y, &alpha, &h, &extremal, &ca, &cp, &cq, &grid, &wt, &des, &taps}) {
+  for (std::vector<double>* v : {&ad, &x, &y, &alpha, &h, &extremal, &ca, &cp, &cq, &grid, &wt, &des,
+                                 &xgrid, &search_error, &taps}) {
     std::fill(v->begin(), v->end(), 0.0);
   }
   std::fill(iext.begin(), iext.end(), 0);
+  std::fill(search_stamp.begin(), search_stamp.end(), 0);
+  search_pass = 0;
   dev = 0.0;
   ngrid = 0;
   nfcns = 0;

@@ -16,6 +16,10 @@
 //   taps[0..N-1]     the whole impulse response
 //   extremal[0..nfcns] grid[iext[j]], the final extremal frequencies
 //   ca, cp, cq       scratch rows of the coefficient recovery
+//   xgrid[1..ngrid]  cos(2 pi grid[l]), made once by the exchange for its searches
+//   search_error[l]  the weighted error at grid point l in the exchange pass numbered
+//                    search_stamp[l]; the search looks at many points twice in one pass and
+//                    takes the stored value when the stamp is the current search_pass
 //
 // Arrays of the design are used from index 1; element 0 is never written. Capacities are fixed
 // when the workspace is made and never grow: a design allocates nothing.
@@ -45,8 +49,11 @@ class Workspace {
 
   std::vector<double> ad, x, y, alpha, h, extremal, ca, cp, cq;  // coef_slots each
   std::vector<double> grid, wt, des;                 // grid_slots each
+  std::vector<double> xgrid, search_error;           // grid_slots each
+  std::vector<long long> search_stamp;               // grid_slots
   std::vector<double> taps;                          // max_taps
   std::vector<int> iext;                             // coef_slots
+  long long search_pass = 0;  // never repeats on one workspace until clear()
   double dev = 0.0;
   int ngrid = 0;
   int nfcns = 0;
