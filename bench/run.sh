@@ -5,9 +5,10 @@
 #
 #   bench/run.sh                             benchmark and table
 #   bench/run.sh --benchmark_filter=growth   extra arguments go to the benchmark program
-#   bench/run.sh --process                   whole runs of firdesign (menu reply from a file,
-#                                            report and coefficients to files) against the
-#                                            start-up of /bin/true, with hyperfine
+#   bench/run.sh --process                   whole runs of firdesign (replies from a file,
+#                                            report and coefficients to files) against a
+#                                            trivial C++ process printing the same bytes
+#                                            ($FIRPROCESS_RUNS runs each, default 500)
 #
 # The build directory is build-benchmark in the source tree, or $FIRBENCH_BUILD_DIR.
 set -eu
@@ -18,41 +19,61 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFIRDESIGN_TESTS=OFF >/
 
 if [ "${1:-}" = "--process" ]; then
   cmake --build "$build" --target firdesign -j2 >/dev/null
-  command -v hyperfine >/dev/null || { echo "hyperfine not found (apt-get install hyperfine)" >&2; exit 1; }
+  cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  runs=${FIRPROCESS_RUNS:-500}
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
+  "$cxx" -std=c++17 -O2 -Wall -Wextra -Werror -o "$work/process_timer" "$root/bench/process_timer.cpp"
+  # A byte list for a C array initializer.
+  bytes() { od -An -v -tu1 "$1" | tr -s ' ' '\n' | sed '/^$/d; s/$/,/'; }
   cd "$work"
-  for k in 1 2 3 4; do echo "$k" > "reply$k"; done
-  # No shell of hyperfine's own: every command is exec'd directly, and the ones that need a
-  # redirection pay for one sh, as does the /bin/true they are compared with.
-  # "firdesign at end of input" runs with no input: banner, menu, fatal exit, no design; it is
-  # the program's own start-up (exit status 1, hence -i).
-  hyperfine -N -i --warmup 20 --runs 1000 --style basic --export-json times.json \
-    -n "/bin/true" "/bin/true" \
-    -n "firdesign at end of input" "$build/firdesign" \
-    -n "sh: /bin/true" "sh -c '/bin/true < reply1 > out'" \
-    -n "sh: firdesign example 1" "sh -c '$build/firdesign < reply1 > out'" \
-    -n "sh: firdesign example 2" "sh -c '$build/firdesign < reply2 > out'" \
-    -n "sh: firdesign example 3" "sh -c '$build/firdesign < reply3 > out'" \
-    -n "sh: firdesign example 4" "sh -c '$build/firdesign < reply4 > out'" >/dev/null 2>&1
-  echo "Median wall time of a whole run (hyperfine, 1000 runs each):"
-  # One "command" and one "median" line per benchmark in hyperfine's JSON.
-  sed -n 's/^ *"command": "\(.*\)",$/\1/p; s/^ *"median": \([0-9.e-]*\),$/\1/p' times.json |
-    awk 'NR % 2 == 1 { name = $0; next } { printf "  %-26s %8.3f ms\n", name, $1 * 1000 }'
-  # On a busy machine the wall time includes waiting for a core; the CPU time does not.
-  if command -v perf >/dev/null && perf stat -x, true >/dev/null 2>&1; then
-    echo "CPU time of a whole run (perf stat task-clock, mean of 300 runs):"
-    cpu() {
-      name=$1
-      shift
-      perf stat -x, -e task-clock -r 300 "$@" 2>&1 >/dev/null </dev/null |
-        awk -F, -v n="$name" '$3 ~ /task-clock/ { printf "  %-26s %8.3f ms\n", n, $1 }'
-    }
-    cpu "/bin/true" /bin/true
-    cpu "firdesign at end of input" "$build/firdesign"
-    cpu "sh: /bin/true" sh -c '/bin/true < reply1 > out'
-    for k in 1 2 3 4; do cpu "sh: firdesign example $k" sh -c "$build/firdesign < reply$k > out"; done
+  # The trivial process once as any C++ program is linked, once linked as firdesign is (the
+  # build's choice of static linking, see CMakeLists.txt).
+  alike=
+  if grep -q '^FIRDESIGN_LINKS_STATIC_PIE:INTERNAL=1' "$build/CMakeCache.txt"; then
+    alike=-static-pie
+  elif grep -q '^FIRDESIGN_LINKS_STATIC_LIBSTDCXX:INTERNAL=1' "$build/CMakeCache.txt"; then
+    alike="-static-libstdc++ -static-libgcc"
   fi
+  echo "Whole runs, replies from a file, report and impulse.rmz to files: firdesign against a"
+  echo "trivial C++ process printing the same bytes (bench/trivial_process.cpp), plainly linked"
+  echo "and linked as firdesign is (${alike:-shared runtime}); taken in turn, median of $runs runs each."
+  echo "ratio: firdesign / trivial; alike: firdesign / trivial linked alike. CPU: user + system."
+  printf '%-28s %7s %7s %5s %7s %5s   %7s %7s %5s %7s %5s\n' "" wall trivial ratio alike ratio \
+    cpu trivial ratio alike ratio
+  for name in example1 example2 example3 example4 bandpass_128_10_bands \
+              differentiator_127_full_band differentiator_128_full_band hilbert_127; do
+    case $name in
+      example*) echo "${name#example}" > reply; expected=$root/tests/data/$name ;;
+      *) cp "$root/bench/process/$name.reply" reply; expected=$root/bench/process/$name ;;
+    esac
+    # The output must be the expected bytes before its time means anything.
+    rm -f impulse.rmz
+    "$build/firdesign" < reply > out
+    if ! cmp -s out "$expected.out" || ! cmp -s impulse.rmz "$expected.rmz"; then
+      echo "$name: firdesign's output differs from $expected.out / .rmz" >&2
+      exit 1
+    fi
+    mkdir -p "inc_$name"
+    bytes "$expected.out" > "inc_$name/expected_out.inc"
+    bytes "$expected.rmz" > "inc_$name/expected_rmz.inc"
+    for variant in plain alike; do
+      opts=
+      if [ $variant = alike ]; then opts=$alike; fi
+      # shellcheck disable=SC2086 # the link options are words
+      "$cxx" -std=c++17 -O2 -Wall -Wextra -Werror -I "inc_$name" -o "trivial_${variant}_$name" \
+        "$root/bench/trivial_process.cpp" $opts
+      rm -f impulse.rmz
+      "./trivial_${variant}_$name" < reply > out
+      if ! cmp -s out "$expected.out" || ! cmp -s impulse.rmz "$expected.rmz"; then
+        echo "$name: the trivial process does not print the expected bytes" >&2
+        exit 1
+      fi
+    done
+    ./process_timer "$runs" reply "$build/firdesign" "./trivial_plain_$name" "./trivial_alike_$name" |
+      awk -v n="$name" '{ printf "%-28s %7.3f %7.3f %5.2f %7.3f %5.2f   %7.3f %7.3f %5.2f %7.3f %5.2f\n",
+                          n, $1, $3, $1 / $3, $5, $1 / $5, $2, $4, $2 / $4, $6, $2 / $6 }'
+  done
   exit 0
 fi
 

@@ -1,4 +1,6 @@
 // firdesign: one equiripple linear-phase FIR design per run, from the menu to "impulse.rmz".
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "driver/examples.h"
@@ -13,6 +15,11 @@
 #include "output/report.h"
 
 int main() {
+  // Into a file or pipe the report goes out in one write, not in pieces of the default buffer's
+  // size; the reader still flushes before every read, so each prompt is out before a wait.
+  // A terminal keeps its line buffering.
+  static char out_buffer[1 << 16];
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
   static fir::DesignParams params;  // jtype 0 until filled
   static fir::Workspace workspace;  // made before the design: the design allocates nothing
   fir::Reader in(stdin);

@@ -13,8 +13,7 @@ namespace {
 constexpr int kBandsPerGroup = 4;
 
 void rule() {
-  for (int i = 0; i < 70; ++i) std::putchar('*');
-  std::putchar('\n');
+  std::fputs("**********************************************************************\n", stdout);
 }
 
 void row(const char* label, const double values[], int first, int last) {
