@@ -7,7 +7,7 @@
 //   3. the new set: the maxima at least as large as |delta|, one per run of equal sign (the
 //      largest), trimmed at the ends (the smaller end first, so the largest maximum stays) to
 //      nfcns + 1 points. By de la Vallee Poussin |delta| grows until the largest error meets it.
-// The pass whose largest error is closest to its level is kept; the coefficients are recovered
+// The pass whose largest error is smallest is kept; the coefficients are recovered
 // from its interpolant by sampling it at the points f_j = j / (2 nfcns - 1), which are Chebyshev
 // points in x, and an inverse cosine transform of that length.
 #include "engine/refined.h"
@@ -277,7 +277,9 @@ Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progre
     const bool chosen = choose(ws, level * (1.0 - kBelowLevel) - noise, n + 1, ws.chosen) ||
                         choose(ws, 0.0, n + 1, ws.chosen);
     const double gap = largest > 0.0 ? (largest - level) / largest : 0.0;
-    if (chosen && (!have_best || gap < best.gap())) keep(ws.chosen);
+    // The best filter so far is the one whose largest error is smallest: where rounding takes
+    // over, later passes can run away with a level and an error that agree with each other.
+    if (chosen && (!have_best || largest < best.largest)) keep(ws.chosen);
     // No alternating set to go on with (bands that touch with two values at one frequency ask
     // the impossible there): this pass's filter is the answer, flagged as not converged.
     if (!chosen && !have_best) keep(current);
@@ -457,6 +459,12 @@ Result design_refined(const Spec& spec, RefinedWorkspace& ws, Progress* progress
   }
   r.accuracy_error = worst;
   r.inaccurate = exceeds;
+  // Short of the optimum (the optimal error below what doubles resolve, say), the deviation
+  // claims nothing the filter does not do: it is at least the filter's own largest error.
+  if (r.stop != Stop::kConverged && !(worst <= r.dev)) {
+    r.dev = worst;
+    r.inaccurate = false;
+  }
   r.outcome = Outcome::kDesigned;
   return r;
 }
