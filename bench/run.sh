@@ -5,6 +5,8 @@
 #
 #   bench/run.sh                             benchmark and table
 #   bench/run.sh --benchmark_filter=growth   extra arguments go to the benchmark program
+#   bench/run.sh --long                      long designs with the refined exchange (firopt's
+#                                            default): time, passes, evaluations, growth exponent
 #   bench/run.sh --process                   whole runs of firdesign (replies from a file,
 #                                            report and coefficients to files) against a
 #                                            trivial C++ process printing the same bytes
@@ -16,6 +18,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FIRBENCH_BUILD_DIR:-$root/build-benchmark}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFIRDESIGN_TESTS=OFF >/dev/null
+
+if [ "${1:-}" = "--long" ]; then
+  shift
+  cmake --build "$build" --target firbench_long -j2 >/dev/null
+  exec "$build/bench/firbench_long" "$@"
+fi
 
 if [ "${1:-}" = "--process" ]; then
   cmake --build "$build" --target firdesign -j2 >/dev/null

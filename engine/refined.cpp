@@ -250,6 +250,7 @@ Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progre
       for (int i = b; i < e; ++i) ws.error[static_cast<std::size_t>(i)] = error_at(ws.grid[static_cast<std::size_t>(i)], ws);
     });
     find_extrema(prob, ws, options.threads);
+    ws.evaluations += ngrid + static_cast<long long>(ws.extrema.size()) * (2 + kGoldenSteps);
     double largest = 0.0;
     for (const RefinedWorkspace::Extremum& x : ws.extrema) largest = std::max(largest, std::fabs(x.e));
     if (!std::isfinite(level) || !std::isfinite(largest)) return Stop::kDeviationFell;
@@ -375,6 +376,7 @@ void initial_set(const Spec& spec, const RefinedProblem& prob, RefinedWorkspace&
       bool have = false;
       int passes = 0;
       exchange(sub, sws, nullptr, options, t, have, passes);
+      ws.evaluations += sws.evaluations;
       if (have) {
         for (const RefinedWorkspace::Extremum& x : t.chosen) start.push_back(x.f);
       }
@@ -401,6 +403,7 @@ Result design_refined(const Spec& spec, RefinedWorkspace& ws, Progress* progress
   r.symmetry = prob.symmetry();
   r.nfcns = n;
   prob.lay_grid(ws);
+  ws.evaluations = 0;
   r.ngrid = static_cast<int>(ws.grid.size());
   if (static_cast<int>(distinct_frequencies(ws).size()) <= n) {
     r.outcome = Outcome::kTooFewGridPoints;

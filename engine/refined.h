@@ -67,6 +67,7 @@ class RefinedWorkspace {
   std::vector<double> h;               // half impulse response, from index 1
   std::vector<double> taps;            // the whole impulse response
   std::vector<double> extremal;        // final extremal frequencies
+  long long evaluations = 0;           // weighted-error evaluations of the last design (all levels)
 };
 
 // The design of `spec` with the refined exchange. Passes are counted in Result::passes; the
