@@ -166,8 +166,7 @@ void add_series(const Trial& t, const SetValues& y, int n, const std::vector<dou
   for (int j = 0; j < n; ++j) {
     RefinedPoint p;
     p.f = static_cast<double>(j) / cn;
-    p.s = std::sin(kPi * p.f);
-    p.c = std::cos(kPi * p.f);
+    set_angles(p);
     a[static_cast<std::size_t>(j)] = interpolate_anywhere(p, t.ref, t.weight, t.dropped, y);
   }
   for (int j = 0; j < n; ++j) {

@@ -16,11 +16,27 @@
 // would leave a top-degree part that nfcns coefficients cannot hold.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
+#include "engine/constants.h"
 #include "engine/refined.h"
 
 namespace fir {
+
+// s = sin(pi f) and c = cos(pi f) to their relative accuracy: above f = 0.25 from the
+// complement g = 0.5 - f (exact there), so that c keeps its digits as it nears zero at f = 0.5
+// (cos of a rounded pi f would keep only the absolute accuracy of its argument).
+inline void set_angles(RefinedPoint& p) {
+  if (p.f > 0.25) {
+    const double g = 0.5 - p.f;
+    p.s = std::cos(kPi * g);
+    p.c = std::sin(kPi * g);
+  } else {
+    p.s = std::sin(kPi * p.f);
+    p.c = std::cos(kPi * p.f);
+  }
+}
 
 inline double half_difference(const RefinedPoint& a, const RefinedPoint& b) {
   const double u = a.s * b.c;

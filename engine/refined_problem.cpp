@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/constants.h"
+#include "engine/refined_interpolation.h"
 
 namespace fir {
 
@@ -36,8 +37,7 @@ RefinedPoint RefinedProblem::point(double f, int k) const {
   const Interval& iv = intervals_[static_cast<std::size_t>(k)];
   RefinedPoint p;
   p.f = f;
-  p.s = std::sin(kPi * f);
-  p.c = std::cos(kPi * f);
+  set_angles(p);
   if (f == 0.0 && iv.limit_at_zero) {
     const double q_over_f = fc_.nodd == 1 ? kTwoPi : kPi;  // Q'(0)
     p.des = iv.band.value / q_over_f;

@@ -387,6 +387,25 @@ TEST_P(BothWays, DefaultNumericsAreTheRefinedEngine) {
 INSTANTIATE_TEST_SUITE_P(Designs, BothWays, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
+// A long design shows its passes on standard error when that is a terminal (here the pseudo-
+// terminal of script(1)), rewriting one line; into a pipe or file it stays silent.
+TEST(FiroptProgress, OnATerminalOnly) {
+  const std::vector<std::string> design = {"--taps", "1023", "--band", "0,0.2,1", "--band", "0.2063,0.5,0,10"};
+  const firtest::RunResult piped = firopt(design);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err, "");
+  if (std::system("command -v script > /dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+  std::string command = std::string(FIROPT_PATH);
+  for (const std::string& a : design) command += " " + a;
+  const firtest::RunResult tty =
+      firtest::run_program("", {}, 120.0, "/bin/sh", {"-c", "script -qec '" + command + " > /dev/null' /dev/null"});
+  ASSERT_EQ(tty.status, 0) << tty.err;
+  EXPECT_EQ(tty.out.rfind("\rfiropt: pass 1, deviation ", 0), 0u) << tty.out;
+  EXPECT_NE(tty.out.find("\rfiropt: pass 2, deviation "), std::string::npos) << tty.out;
+  ASSERT_FALSE(tty.out.empty());
+  EXPECT_EQ(tty.out.back(), '\n');
+}
+
 // The grid is as long as the design needs: beyond the console's 1056 points, up to the densest
 // grid accepted, the design is the engine's own in a workspace sized to it.
 TEST(FiroptGrid, NotHeldToTheConsoleCapacity) {
