@@ -174,7 +174,7 @@ BandValue band_value(const Filter& h, const DesignReport& report, size_t b, doub
   return v;
 }
 
-double rounding_bound(const Filter& h, const DesignReport& report, size_t b, double f) {
+double rounding_bound(const Filter& h, const DesignReport& report, size_t b, double f, double sum) {
   const std::vector<double>& d = h.half_units;
   const size_t n = d.size();
   const double weight = report.bands[b].weight;
@@ -183,37 +183,94 @@ double rounding_bound(const Filter& h, const DesignReport& report, size_t b, dou
     for (size_t k = 0; k < n; ++k) s += d[k] * std::fabs(0.5 * static_cast<double>(n - 1) - static_cast<double>(k));
     return std::fabs(weight) * kTwoPi * s;
   }
-  double sum = 0.0;
-  for (size_t a = 0; a < n / 2; ++a) {
-    const double arg = kTwoPi * f * 0.5 * static_cast<double>(n - 1 - 2 * a);
-    sum += (d[a] + d[n - 1 - a]) * std::fabs(h.antisymmetric ? std::sin(arg) : std::cos(arg));
-  }
-  if (n % 2 == 1) sum += d[n / 2];
   return sum * std::fabs(differentiator_weighting(report, b) ? weight / f : weight);
 }
 
-std::vector<Conflict> band_conflicts(const DesignReport& report) {
+double rounding_bound(const Filter& h, const DesignReport& report, size_t b, double f) {
+  return rounding_bound(h, report, b, f, rounding_sums(h.half_units, h.antisymmetric, {f})[0]);
+}
+
+namespace {
+
+// Two bands of weight above 0 sharing [lo, hi]: the conflict there, if their values differ.
+bool conflict_at(const DesignReport& report, size_t i, size_t j, double lo, double hi, Conflict& c) {
+  // At a shared frequency the two desired values D1, D2 with weights W1, W2 cannot both be
+  // met: max(W1 |A - D1|, W2 |A - D2|) >= |D1 - D2| W1 W2 / (W1 + W2), least where the gap
+  // is widest (for slopes, at the top of the overlap).
+  const BandValue a = band_value(Filter{}, report, i, hi, 0.0), b = band_value(Filter{}, report, j, hi, 0.0);
+  const double gap = std::fabs(a.desired - b.desired);
+  if (gap == 0.0) return false;
+  c = {i, j, lo, hi, gap * a.weight * b.weight / (a.weight + b.weight)};
+  return true;
+}
+
+bool judged(const ReportBand& b) { return b.weight > 0.0; }
+
+}  // namespace
+
+std::vector<Conflict> band_conflicts(const DesignReport& report, size_t most) {
   std::vector<Conflict> out;
   const auto& bands = report.bands;
-  for (size_t i = 0; i < bands.size(); ++i) {
-    for (size_t j = i + 1; j < bands.size(); ++j) {
-      if (!(bands[i].weight > 0.0) || !(bands[j].weight > 0.0)) continue;
-      const double lo = std::max(bands[i].lower, bands[j].lower), hi = std::min(bands[i].upper, bands[j].upper);
-      if (lo > hi) continue;
-      // At a shared frequency the two desired values D1, D2 with weights W1, W2 cannot both be
-      // met: max(W1 |A - D1|, W2 |A - D2|) >= |D1 - D2| W1 W2 / (W1 + W2), least where the gap
-      // is widest (for slopes, at the top of the overlap).
-      const BandValue a = band_value(Filter{}, report, i, hi, 0.0), b = band_value(Filter{}, report, j, hi, 0.0);
-      const double gap = std::fabs(a.desired - b.desired);
-      if (gap == 0.0) continue;
-      out.push_back({i, j, lo, hi, gap * a.weight * b.weight / (a.weight + b.weight)});
+  const size_t nb = bands.size();
+  bool touching = true;  // each band starts at or above the upper edge of the one before
+  for (size_t i = 1; i < nb; ++i) touching = touching && bands[i].lower >= bands[i - 1].upper;
+  Conflict c;
+  if (!touching) {
+    for (size_t i = 0; i < nb && out.size() < most; ++i) {
+      for (size_t j = i + 1; j < nb && out.size() < most; ++j) {
+        if (!judged(bands[i]) || !judged(bands[j])) continue;
+        const double lo = std::max(bands[i].lower, bands[j].lower), hi = std::min(bands[i].upper, bands[j].upper);
+        if (lo <= hi && conflict_at(report, i, j, lo, hi, c)) out.push_back(c);
+      }
+    }
+    return out;
+  }
+  // Bands that only touch (every firopt design) share single frequencies: band i meets the bands
+  // j > i that start at its upper edge, at that edge, where band j's desired value is the one at
+  // its lower edge. Per band, the first such j with another value is found from two tables, so
+  // that thousands of bands at one frequency cost no more than thousands anywhere else.
+  std::vector<double> at_lower(nb);
+  for (size_t j = 0; j < nb; ++j) at_lower[j] = band_value(Filter{}, report, j, bands[j].lower, 0.0).desired;
+  std::vector<size_t> next_judged(nb + 1, nb), next_other(nb, nb);  // first judged band >= j; first after
+  for (size_t j = nb; j-- > 0;) {                                    // judged band j with another value
+    next_judged[j] = judged(bands[j]) ? j : next_judged[j + 1];
+    if (!judged(bands[j])) continue;
+    const size_t p = next_judged[j + 1];
+    next_other[j] = p == nb || at_lower[p] != at_lower[j] ? p : next_other[p];
+  }
+  for (size_t i = 0; i + 1 < nb && out.size() < most; ++i) {
+    if (!judged(bands[i])) continue;
+    const double edge = bands[i].upper;
+    const double value = band_value(Filter{}, report, i, edge, 0.0).desired;
+    size_t j = next_judged[i + 1];
+    while (j < nb && bands[j].lower <= edge && out.size() < most) {
+      if (at_lower[j] != value) {
+        if (conflict_at(report, i, j, edge, edge, c)) out.push_back(c);
+        j = next_judged[j + 1];
+      } else {
+        j = next_other[j];
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<int> bands_of(const DesignReport& report, const std::vector<double>& f) {
+  std::vector<int> out(f.size(), -1);
+  // Band by band over the sorted points it holds; a point keeps the first band that holds it.
+  for (size_t b = 0; b < report.bands.size(); ++b) {
+    const auto first = std::lower_bound(f.begin(), f.end(), report.bands[b].lower);
+    const auto last = std::upper_bound(first, f.end(), report.bands[b].upper);
+    for (auto it = first; it != last; ++it) {
+      int& owner = out[static_cast<size_t>(it - f.begin())];
+      if (owner < 0) owner = static_cast<int>(b);
     }
   }
   return out;
 }
 
 Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& grid, int nfcns,
-                std::vector<double>& points) {
+                std::vector<double>& points, std::vector<double>& amp) {
   Judgement j;
   const size_t nb = report.bands.size();
   j.bands.assign(nb, BandFigures{});
@@ -223,18 +280,31 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
     scale = std::max(scale, std::fabs(b.weight) * std::max(1.0, std::fabs(b.value)));
     negative_weight = negative_weight || b.weight < 0.0;
   }
+  const Series series = fold(h.taps, h.antisymmetric);
+  // The amplitude at a grid point: the evaluation points hold every grid point.
+  auto amplitude_at = [&](double f) {
+    const auto it = std::lower_bound(points.begin(), points.end(), f);
+    return it != points.end() && *it == f ? amp[static_cast<size_t>(it - points.begin())] : amplitude(series, f);
+  };
 
   // On the design grid, the bands of weight 0 left out.
   Alternation& al = j.alternation;
   al.required = nfcns + 1;
-  std::vector<double> e, bound;
+  std::vector<double> e, bound, judged_f;
+  std::vector<size_t> judged_band;
   for (const auto& [f, band] : grid) {
     const size_t b = static_cast<size_t>(band);
-    const BandValue v = band_value(h, report, b, f, amplitude(h.taps, h.antisymmetric, f));
+    const BandValue v = band_value(h, report, b, f, amplitude_at(f));
     j.bands[b].grid_weighted = std::max(j.bands[b].grid_weighted, std::fabs(v.weighted));
     if (report.bands[b].weight == 0.0) continue;
     e.push_back(v.weighted);
-    bound.push_back(h.half_units.empty() ? 0.0 : rounding_bound(h, report, b, f));
+    judged_f.push_back(f);
+    judged_band.push_back(b);
+  }
+  bound.assign(e.size(), 0.0);
+  if (!h.half_units.empty()) {
+    const std::vector<double> sums = rounding_sums(h.half_units, h.antisymmetric, judged_f);
+    for (size_t i = 0; i < e.size(); ++i) bound[i] = rounding_bound(h, report, judged_band[i], judged_f[i], sums[i]);
   }
   al.points = e.size();
   std::vector<double> plain(e.size()), low(e.size()), high(e.size()), reach(e.size());
@@ -264,17 +334,18 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
     const auto last = std::upper_bound(points.begin(), points.end(), band.upper);
     const std::vector<double> f(first, last);
     if (f.empty()) continue;
+    const size_t offset = static_cast<size_t>(first - points.begin());
     std::vector<double> we(f.size()), ue(f.size());
     for (size_t i = 0; i < f.size(); ++i) {
-      const BandValue v = band_value(h, report, b, f[i], amplitude(h.taps, h.antisymmetric, f[i]));
+      const BandValue v = band_value(h, report, b, f[i], amp[offset + i]);
       we[i] = std::fabs(v.weighted);
       ue[i] = std::fabs(v.error);
     }
     auto weighted_at = [&](double x) {
-      return std::fabs(band_value(h, report, b, x, amplitude(h.taps, h.antisymmetric, x)).weighted);
+      return std::fabs(band_value(h, report, b, x, amplitude(series, x)).weighted);
     };
     auto error_at = [&](double x) {
-      return std::fabs(band_value(h, report, b, x, amplitude(h.taps, h.antisymmetric, x)).error);
+      return std::fabs(band_value(h, report, b, x, amplitude(series, x)).error);
     };
     BandFigures& out = j.bands[b];
     for (int pass = 0; pass < 2; ++pass) {
@@ -283,11 +354,25 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
       for (size_t i = 0; i < f.size(); ++i) {
         if (v[i] > top) top = v[i], at = f[i];
       }
+      // The peaks are refined apart (on two threads for long filters), then taken in order: a
+      // peak counts while it reaches kPeakShare of the largest value so far, refined peaks included.
+      std::vector<size_t> candidates;
       for (size_t i = 0; i < f.size() && f.size() > 1; ++i) {
         const bool peak = (i == 0 || v[i] >= v[i - 1]) && (i + 1 == f.size() || v[i] >= v[i + 1]);
-        if (!peak || !(v[i] >= kPeakShare * top) || v[i] == 0.0) continue;
-        const double a = f[i == 0 ? 0 : i - 1], c = f[i + 1 == f.size() ? i : i + 1];
-        const auto best = pass == 0 ? refine_peak(weighted_at, a, c, f[i], v[i]) : refine_peak(error_at, a, c, f[i], v[i]);
+        if (peak && v[i] >= kPeakShare * top && v[i] != 0.0) candidates.push_back(i);
+      }
+      std::vector<std::pair<double, double>> refined(candidates.size());
+      for_ranges(candidates.size(), kGoldenSteps * static_cast<double>(series.a.size()), [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+          const size_t i = candidates[k];
+          const double a = f[i == 0 ? 0 : i - 1], c = f[i + 1 == f.size() ? i : i + 1];
+          refined[k] = pass == 0 ? refine_peak(weighted_at, a, c, f[i], v[i]) : refine_peak(error_at, a, c, f[i], v[i]);
+        }
+      });
+      for (size_t k = 0; k < candidates.size(); ++k) {
+        const size_t i = candidates[k];
+        if (!(v[i] >= kPeakShare * top)) continue;
+        const auto& best = refined[k];
         if (best.first != f[i]) added.push_back(best.first);
         if (best.second > top) top = best.second, at = best.first;
       }
@@ -300,11 +385,27 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
     }
     if (band.weight > 0.0 || band.weight < 0.0) j.between = std::max(j.between, out.weighted);
   }
-  points.insert(points.end(), added.begin(), added.end());
-  std::sort(points.begin(), points.end());
-  points.erase(std::unique(points.begin(), points.end()), points.end());
+  // The refined peaks join the points, each with its amplitude.
+  std::sort(added.begin(), added.end());
+  added.erase(std::unique(added.begin(), added.end()), added.end());
+  const std::vector<double> added_amp = amplitudes(series, added);
+  std::vector<double> merged_f, merged_a;
+  merged_f.reserve(points.size() + added.size());
+  merged_a.reserve(points.size() + added.size());
+  for (size_t p = 0, q = 0; p < points.size() || q < added.size();) {
+    if (q == added.size() || (p < points.size() && points[p] <= added[q])) {
+      if (q < added.size() && points[p] == added[q]) ++q;
+      merged_f.push_back(points[p]);
+      merged_a.push_back(amp[p++]);
+    } else {
+      merged_f.push_back(added[q]);
+      merged_a.push_back(added_amp[q++]);
+    }
+  }
+  points.swap(merged_f);
+  amp.swap(merged_a);
 
-  j.conflicts = band_conflicts(report);
+  j.conflicts = band_conflicts(report, 1);
   if (negative_weight) {
     j.verdict = Verdict::kNotMinimax;
   } else if (!j.conflicts.empty()) {

@@ -69,7 +69,9 @@ struct BandValue {
 };
 BandValue band_value(const Filter& h, const DesignReport& report, size_t b, double f, double a);
 
-// Largest change of W(f) A(f) in band b that the rounding of the coefficients can explain.
+// Largest change of W(f) A(f) in band b that the rounding of the coefficients can explain; `sum`
+// is rounding_sums(h.half_units, ...) at f.
+double rounding_bound(const Filter& h, const DesignReport& report, size_t b, double f, double sum);
 double rounding_bound(const Filter& h, const DesignReport& report, size_t b, double f);
 
 struct Alternation {
@@ -89,7 +91,8 @@ struct Conflict {
   double lower = 0.0, upper = 0.0;  // the overlap
   double floor = 0.0;  // no filter has a weighted error below this there
 };
-std::vector<Conflict> band_conflicts(const DesignReport& report);
+// The first `most` conflicting pairs, in the order of the bands.
+std::vector<Conflict> band_conflicts(const DesignReport& report, size_t most = static_cast<size_t>(-1));
 
 struct BandFigures {
   double grid_weighted = 0.0;      // largest |E| on the design grid
@@ -103,18 +106,20 @@ struct Judgement {
   Alternation alternation;
   std::vector<BandFigures> bands;
   double between = 0.0;  // largest |E| over the evaluation points of the judged bands
-  std::vector<Conflict> conflicts;
+  std::vector<Conflict> conflicts;  // the first conflicting pair, if any
 };
 
-// `points`: the evaluation frequencies (sorted); refined peaks are added to it.
+// `points`: the evaluation frequencies (sorted, holding every grid point) and `amp` the filter's
+// amplitude at each; refined peaks are added to both. Every amplitude is evaluated once.
 Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& grid, int nfcns,
-                std::vector<double>& points);
+                std::vector<double>& points, std::vector<double>& amp);
 
 // The evaluation frequencies: n points 0.5 k / (n - 1), every band edge and the grid's points.
 std::vector<double> evaluation_points(int n, const DesignReport* report, const BandPoints& grid);
 
-// The first band holding f, or -1.
+// The first band holding f, or -1; bands_of for every point of a sorted list at once.
 int band_of(const DesignReport& report, double f);
+std::vector<int> bands_of(const DesignReport& report, const std::vector<double>& f);
 
 constexpr double kRelativeTolerance = 1e-5;  // the exchange's own end margin: a converged design
                                              // may exceed its level by that much at a band end

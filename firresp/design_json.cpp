@@ -167,12 +167,22 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
     if (!(d.fs > 0.0)) r.fail("\"fs\" is " + number_text(d.fs) + ": a sampling rate is above 0");
   }
 
-  const Json& bands = r.array("bands", kMaxBands, "more than the " + std::to_string(kMaxBands) + " bands read");
+  // Any number of bands, as firopt takes any number: the file's size bounds them.
+  const Json& bands = r.get("bands");
+  if (!bands.is_array()) r.fail(std::string("\"bands\" is ") + kind(bands) + ", not an array");
   if (bands.empty()) r.fail("\"bands\" is empty: a design has at least one band");
   d.deviation = r.number("deviation");
   if (d.deviation < 0.0) r.fail("\"deviation\" is " + number_text(d.deviation) + ", below 0");
   for (size_t b = 0; b < bands.size(); ++b) {
     ReportBand band = design_band(bands[b], b, d.fs, name);
+    // firopt's bands ascend and touch at most, so that every point lies in one band or on the
+    // edge two share, and the judgement's work grows with the points, not with the bands.
+    if (b > 0 && band.lower < rep.bands.back().upper) {
+      const Json& before = bands[b - 1];
+      throw InputError(name, "band " + std::to_string(b + 1) + ": lower edge " + number_text(bands[b]["lower"].get<double>()) +
+                                 " is below the upper edge " + number_text(before["upper"].get<double>()) + " of band " +
+                                 std::to_string(b) + ": firopt's bands ascend and may only touch");
+    }
     // The deviation of each band, dev / weight, as firopt computes it; a weight of 0 asks for
     // nothing, and its deviation is infinite as in firdesign's report.
     band.deviation = band.weight == 0.0 ? HUGE_VAL : d.deviation / band.weight;
@@ -212,6 +222,10 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
   rep.taps = c.taps;
   rep.tap_half_units = c.half_units;
   return d;
+}
+
+size_t design_grid_limit(int density, int nfcns, size_t bands) {
+  return static_cast<size_t>(density) * static_cast<size_t>(nfcns) + 2 * bands + 1;
 }
 
 JsonDesign read_design_json(const std::string& path) { return parse_design_json(read_whole_file(path), path); }

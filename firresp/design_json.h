@@ -10,7 +10,9 @@
 //
 // Read defensively: anything that is not such a design (not JSON, nested deeper than one, a key
 // missing or of the wrong type, a number that is not finite, an edge outside 0..0.5 after the
-// division, more than firresp's limits) throws InputError naming the file and the problem.
+// division, bands that do not ascend or that overlap, more than firresp's limits) throws
+// InputError naming the file and the problem. The bands are as many as firopt was given: the
+// file's size (kMaxFileBytes) is their only limit.
 #pragma once
 
 #include <string>
@@ -22,11 +24,11 @@ namespace firresp {
 
 // The densest grid firopt lays: its grid density runs from 1 to 1024.
 constexpr int kMaxDesignDensity = 1024;
-// Limits on the grid of a design read from JSON: firopt's longest filter (128 taps, 64 cosine
-// terms) at its densest grid has 65536 steps from 0 to 0.5, plus a point for each band end;
-// grid points times coefficients bounds the work of the judgement.
-constexpr int kMaxDesignGridPoints = 66000;
-constexpr long long kMaxDesignWork = 66000LL * 128;
+// The grid of a design read from JSON, for bands that ascend and touch at most: every step from 0
+// to 0.5, 0.5 / grid_step(density, nfcns) = density nfcns, and at most two more points per band
+// (its upper edge, and its lower edge where it shares the upper edge of the band before it).
+// firopt's densest, 4095 taps (2048 cosine terms) at density 1024, has 2097152 steps.
+size_t design_grid_limit(int density, int nfcns, size_t bands);
 
 struct JsonDesign {
   DesignReport design;     // bands in cycles per sample, taps at full precision (half an ulp each)

@@ -14,8 +14,10 @@ class InputError : public std::runtime_error {
       : std::runtime_error(file + ": " + problem) {}
 };
 
-// Limits on the inputs, far above what firdesign writes (128 coefficients, a report of a few
-// kilobytes), so that a device or a huge file ends in a message instead of exhausting memory.
+// Limits on the inputs, above what firdesign and firopt write (firopt's longest design, 4095 taps,
+// is about 170 kB of JSON), so that a device or a huge file ends in a message instead of
+// exhausting memory. A design from firopt has as many bands as it was given: the file's size
+// bounds them.
 constexpr std::size_t kMaxFileBytes = 1 << 20;  // 1 MiB per input file
 constexpr int kMaxTaps = 4096;                  // coefficients of a filter
 constexpr int kMaxBands = 10;                   // bands of a report, as firdesign holds them

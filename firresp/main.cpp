@@ -50,10 +50,13 @@ const char kUsage[] =
     "                  2048); the band edges and the design grid are always added\n"
     "  --help          print this text\n"
     "\n"
-    "Limits: an input file of at most 1 MiB (1048576 bytes), a filter of at most 4096\n"
-    "coefficients, at most 10 bands, and a design grid of at most 1056 points from a report;\n"
-    "from firopt's JSON, a grid density of 1 to 1024, a grid of at most 66000 points and at\n"
-    "most 8448000 grid points times coefficients.\n"
+    "Limits: an input file of at most 1 MiB (1048576 bytes; firopt's longest design, 4095\n"
+    "taps, takes about 170 kB), a filter of at most 4096 coefficients; from a report at most\n"
+    "10 bands and a design grid of at most 1056 points; from firopt's JSON any number of bands,\n"
+    "ascending and touching at most as firopt writes them, and a grid density of 1 to 1024:\n"
+    "the grid has at most density x nfcns points plus two per band (4095 taps at density 1024:\n"
+    "2097152 points, about 40 s of CPU and 600 MB with --csv; at density 16, 32768 points,\n"
+    "about 3 s).\n"
     "The pictures and the CSV file never replace an input file.\n"
     "\n"
     "Exit status: 0 an analysis was made, whatever its verdict; 1 bad or unreadable input, an\n"
@@ -387,10 +390,12 @@ void write_output_file(const std::string& path, const std::string& content, cons
   }
 }
 
-std::string csv_text(const std::vector<double>& points, const Filter& h, const DesignReport* rep) {
+std::string csv_text(const std::vector<double>& points, const std::vector<double>& amp, const Filter& h,
+                     const DesignReport* rep) {
   std::string s = "frequency,amplitude,db,weighted_error\n";
-  for (double f : points) {
-    const double a = amplitude(h.taps, h.antisymmetric, f);
+  const std::vector<int> owner = rep != nullptr ? bands_of(*rep, points) : std::vector<int>(points.size(), -1);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const double f = points[i], a = amp[i];
     const double db = decibels(a);
     put(s, "%.17g,%.17g,", f, a);
     if (db <= kDecibelFloor) {
@@ -398,17 +403,17 @@ std::string csv_text(const std::vector<double>& points, const Filter& h, const D
     } else {
       put(s, "%.17g,", db);
     }
-    const int b = rep != nullptr ? band_of(*rep, f) : -1;
+    const int b = owner[i];
     if (b >= 0) put(s, "%.17g", band_value(h, *rep, static_cast<size_t>(b), f, a).weighted);
     s += '\n';
   }
   return s;
 }
 
-void check_finite(const Filter& h, const std::vector<double>& points, const std::string& name) {
-  for (double f : points) {
-    if (!std::isfinite(amplitude(h.taps, h.antisymmetric, f))) {
-      throw InputError(name, "response not finite: the amplitude overflows at f = " + g(f));
+void check_finite(const std::vector<double>& points, const std::vector<double>& amp, const std::string& name) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (!std::isfinite(amp[i])) {
+      throw InputError(name, "response not finite: the amplitude overflows at f = " + g(points[i]));
     }
   }
 }
@@ -479,16 +484,13 @@ int run(const Options& o) {
   if (from_design) {
     density = rep.grid_density;
     density_note = "from the design";
-    grid = design_grid(rep, fc, static_cast<int>(density), kMaxDesignGridPoints);
-    if (grid.empty() || static_cast<long long>(grid.size()) * n > kMaxDesignWork) {
+    // Bands that ascend and touch at most never exceed the limit; the check guards the memory.
+    const size_t limit = design_grid_limit(static_cast<int>(density), nfcns, rep.bands.size());
+    grid = design_grid(rep, fc, static_cast<int>(density), limit);
+    if (grid.empty()) {
       throw InputError(o.design, "grid density " + std::to_string(density) + ": for these bands and " +
-                                     std::to_string(nfcns) + " basis functions, " +
-                                     (grid.empty() ? "a grid of more than " + std::to_string(kMaxDesignGridPoints) +
-                                                         " points"
-                                                   : std::to_string(grid.size()) + " grid points times " +
-                                                         std::to_string(n) + " coefficients, more than the " +
-                                                         std::to_string(kMaxDesignWork)) +
-                                     " that firresp judges");
+                                     std::to_string(nfcns) + " basis functions, a grid of more than " +
+                                     std::to_string(limit) + " points, more than firopt lays");
     }
     // A design optimal on the bands themselves, not only on the grid, alternates at extremal
     // frequencies between grid points: they join the points judged, so that either kind of
@@ -540,39 +542,39 @@ int run(const Options& o) {
   }
 
   std::vector<double> points = evaluation_points(o.points, have_bands ? &rep : nullptr, grid);
-  check_finite(file_filter, points, input);
-  if (have_report) check_finite(report_filter, points, o.report);
+  std::vector<double> amp = amplitudes(fold(file.taps, sym.antisymmetric), points);
+  check_finite(points, amp, input);
   Judgement jf, jr;
   if (have_report) {
     std::vector<double> report_points = points;
-    jr = judge(report_filter, rep, grid, nfcns, report_points);
+    std::vector<double> report_amp = amplitudes(fold(rep.taps, sym.antisymmetric), points);
+    check_finite(points, report_amp, o.report);
+    jr = judge(report_filter, rep, grid, nfcns, report_points, report_amp);
     check_finite(jr, o.report);
   }
   if (have_bands) {
-    jf = judge(file_filter, rep, grid, nfcns, points);
+    jf = judge(file_filter, rep, grid, nfcns, points, amp);
     check_finite(jf, input);
   }
 
   // Outputs other than standard output, before it: a failure there is reported alone.
   const std::string title = kind_title(have_bands ? &rep : nullptr, n, sym.symmetry_case);
-  if (!o.csv.empty()) write_output_file(o.csv, csv_text(points, file_filter, have_bands ? &rep : nullptr), "table");
+  if (!o.csv.empty()) write_output_file(o.csv, csv_text(points, amp, file_filter, have_bands ? &rep : nullptr), "table");
   if (!o.svg.empty()) {
     PlotInput plot;
     plot.title = title;
     plot.subtitle = input + (have_report ? " with report " + o.report : std::string(""));
     plot.taps = file.taps;
     plot.report = have_bands ? &rep : nullptr;
-    for (double f : points) {
-      plot.f.push_back(f);
-      plot.a.push_back(amplitude(file.taps, sym.antisymmetric, f));
-    }
+    plot.f = points;
+    plot.a = amp;
     if (have_bands) {
       plot.band_error.resize(rep.bands.size());
       for (size_t b = 0; b < rep.bands.size(); ++b) {
-        for (size_t i = 0; i < plot.f.size(); ++i) {
-          const double f = plot.f[i];
-          if (f < rep.bands[b].lower || f > rep.bands[b].upper) continue;
-          plot.band_error[b].emplace_back(f, band_value(file_filter, rep, b, f, plot.a[i]).weighted);
+        const size_t first = static_cast<size_t>(std::lower_bound(points.begin(), points.end(), rep.bands[b].lower) -
+                                                 points.begin());
+        for (size_t i = first; i < points.size() && points[i] <= rep.bands[b].upper; ++i) {
+          plot.band_error[b].emplace_back(points[i], band_value(file_filter, rep, b, points[i], amp[i]).weighted);
         }
       }
       for (const ReportBand& b : rep.bands) {

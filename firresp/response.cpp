@@ -1,18 +1,38 @@
 #include "firresp/response.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 namespace firresp {
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+constexpr long double kPiLong = 3.141592653589793238462643383279502884L;
+// Below this many terms times frequencies a list is evaluated on one thread: a second thread
+// costs more to start than it saves.
+constexpr double kThreadedWork = 4e6;
+constexpr int kBlock = 4;  // frequencies rotated together in rounding_sums, independent chains
 
 std::string pair_text(size_t a, size_t b, double x, double y) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "coefficients %zu and %zu (%.10g and %.10g)", a + 1, b + 1, x, y);
   return buf;
+}
+
+// sin(pi f) and cos(pi f), exact at the ends of 0..0.5 so that a forced zero is exactly zero.
+void half_angle(double f, long double& s, long double& c) {
+  if (f == 0.0) {
+    s = 0.0L, c = 1.0L;
+  } else if (f == 0.5) {
+    s = 1.0L, c = 0.0L;
+  } else {
+    const long double x = kPiLong * static_cast<long double>(f);
+    s = std::sin(x), c = std::cos(x);
+  }
 }
 
 }  // namespace
@@ -68,21 +88,116 @@ const char* case_name(int symmetry_case) {
   }
 }
 
-double amplitude(const std::vector<double>& taps, bool antisymmetric, double f) {
+Series fold(const std::vector<double>& taps, bool antisymmetric) {
+  Series s;
   const size_t n = taps.size();
-  // Pairs n and N-1-n sit at +-(M - n) around the centre; d = 2(M - n) = N - 1 - 2n is an integer.
-  double sum = 0.0;
-  for (size_t a = 0; a < n / 2; ++a) {
-    const double d = static_cast<double>(n - 1 - 2 * a);
-    const double arg = kTwoPi * f * (0.5 * d);
-    if (antisymmetric) {
-      sum += (taps[a] - taps[n - 1 - a]) * std::sin(arg);
-    } else {
-      sum += (taps[a] + taps[n - 1 - a]) * std::cos(arg);
+  const bool odd = n % 2 == 1;
+  s.symmetry_case = antisymmetric ? (odd ? 3 : 4) : (odd ? 1 : 2);
+  // Pair p sits at +-(M - p) about the centre: term k = M - p (odd) or M - p - 1/2 (even).
+  const size_t terms = odd ? (n + 1) / 2 : n / 2;
+  s.a.assign(terms, 0.0L);
+  for (size_t p = 0; p < n / 2; ++p) {
+    const long double x = taps[p], y = taps[n - 1 - p];
+    s.a[terms - 1 - p] = antisymmetric ? x - y : x + y;
+  }
+  // The centre of an odd antisymmetric response is zero; its term sin(0 w) vanishes anyway.
+  if (odd && !antisymmetric) s.a[0] = taps[n / 2];
+  return s;
+}
+
+double amplitude(const Series& series, double f) {
+  const std::vector<long double>& a = series.a;
+  long double s, c;
+  half_angle(f, s, c);
+  const long double x = (c - s) * (c + s);  // cos w
+  // Reinsch: with x >= 0, u = x - 1 and D_k = b_k - b_{k+1}; below, u = x + 1 and D_k = b_k + b_{k+1};
+  // sigma = +-1 makes both one recurrence: D_k = a_k + 2u b_{k+1} + sigma D_{k+1}, b_k = D_k + sigma b_{k+1}.
+  const bool upper = x >= 0.0L;
+  const long double u = upper ? -2.0L * s * s : 2.0L * c * c;
+  const long double t = 2.0L * u;
+  long double b = 0.0L, b1 = 0.0L, d = 0.0L;  // b_k, b_{k+1}, D_k
+  if (upper) {
+    for (size_t k = a.size(); k-- > 0;) {
+      b1 = b;
+      d = (d + a[k]) + t * b1;
+      b = b1 + d;
+    }
+  } else {
+    for (size_t k = a.size(); k-- > 0;) {
+      b1 = b;
+      d = (a[k] - d) + t * b1;
+      b = d - b1;
     }
   }
-  if (n % 2 == 1 && !antisymmetric) sum += taps[n / 2];
-  return sum;
+  // sum a_k phi_k = phi_0 b_0 - phi_{-1} b_1, written with D_0 = b_0 -+ b_1.
+  long double sum = 0.0L;
+  switch (series.symmetry_case) {
+    case 1: sum = d - u * b1; break;                              // phi_0 = 1, phi_-1 = cos w
+    case 2: sum = c * (upper ? d : d - 2.0L * b1); break;         // phi_0 = phi_-1 = cos(w/2)
+    case 3: sum = 2.0L * s * c * b1; break;                       // phi_0 = 0, phi_-1 = -sin w
+    default: sum = s * (upper ? d + 2.0L * b1 : d); break;        // phi_0 = -phi_-1 = sin(w/2)
+  }
+  return static_cast<double>(sum);
+}
+
+double amplitude(const std::vector<double>& taps, bool antisymmetric, double f) {
+  return amplitude(fold(taps, antisymmetric), f);
+}
+
+std::vector<double> amplitudes(const Series& s, const std::vector<double>& f) {
+  std::vector<double> out(f.size());
+  for_ranges(f.size(), static_cast<double>(s.a.size()), [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) out[i] = amplitude(s, f[i]);
+  });
+  return out;
+}
+
+std::vector<double> rounding_sums(const std::vector<double>& d, bool antisymmetric, const std::vector<double>& f) {
+  const size_t n = d.size();
+  const bool odd = n % 2 == 1;
+  // e_k: the half-units of the pair whose term is k, in the order of the series.
+  const size_t terms = odd ? (n + 1) / 2 : n / 2;
+  std::vector<double> e(terms, 0.0);
+  for (size_t p = 0; p < n / 2; ++p) e[terms - 1 - p] = d[p] + d[n - 1 - p];
+  const double centre = odd ? d[n / 2] : 0.0;  // counted whole, as the cosine of term 0 is
+  std::vector<double> out(f.size());
+  for_ranges(f.size(), 2.0 * static_cast<double>(terms), [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; i += kBlock) {
+      const size_t m = std::min(end - i, static_cast<size_t>(kBlock));
+      // Term k's phase: k w (odd lengths) or (k + 1/2) w, stepped by w from its start.
+      double cw[kBlock], sw[kBlock], re[kBlock], im[kBlock], sum[kBlock];
+      for (size_t j = 0; j < static_cast<size_t>(kBlock); ++j) {
+        long double s = 0.0L, c = 1.0L;
+        half_angle(f[i + std::min(j, m - 1)], s, c);
+        cw[j] = static_cast<double>((c - s) * (c + s));
+        sw[j] = static_cast<double>(2.0L * s * c);
+        re[j] = odd ? 1.0 : static_cast<double>(c);
+        im[j] = odd ? 0.0 : static_cast<double>(s);
+        sum[j] = 0.0;
+      }
+      for (size_t k = 0; k < terms; ++k) {
+        for (size_t j = 0; j < static_cast<size_t>(kBlock); ++j) {
+          sum[j] += e[k] * std::fabs(antisymmetric ? im[j] : re[j]);
+          const double r = re[j] * cw[j] - im[j] * sw[j];
+          im[j] = im[j] * cw[j] + re[j] * sw[j];
+          re[j] = r;
+        }
+      }
+      for (size_t j = 0; j < m; ++j) out[i + j] = sum[j] + centre;
+    }
+  });
+  return out;
+}
+
+void for_ranges(size_t n, double work_per_item, const std::function<void(size_t, size_t)>& body) {
+  if (n < 2 || static_cast<double>(n) * work_per_item < kThreadedWork || std::thread::hardware_concurrency() < 2) {
+    body(size_t{0}, n);
+    return;
+  }
+  const size_t half = n / 2;
+  std::thread other([&] { body(half, n); });
+  body(size_t{0}, half);
+  other.join();
 }
 
 double slope_at_zero(const std::vector<double>& taps) {

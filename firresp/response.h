@@ -6,8 +6,27 @@
 // A is the real zero-phase amplitude that the design approximates; |H(f)| = |A(f)|. The four
 // cases: 1 symmetric odd, 2 symmetric even, 3 antisymmetric odd, 4 antisymmetric even. Cases 3
 // and 4 force A(0) = 0, cases 2 and 3 force A(0.5) = 0.
+//
+// Evaluation. Pairs folded about the centre give A(f) = sum_k a_k phi_k(w), w = 2 pi f, with
+// phi_k = cos(k w), cos((k + 1/2) w), sin(k w), sin((k + 1/2) w) in cases 1 to 4. Every such
+// family obeys phi_{k+1} = 2 cos(w) phi_k - phi_{k-1}, so Clenshaw's recurrence sums the series
+// with no trigonometric call per term. Near w = 0 and w = pi, where cos w is near +-1, the
+// plain recurrence loses digits in proportion to the square of the length; Reinsch's form
+// carries the difference (or sum) of neighbouring terms with cos w -+ 1 = -+2 sin^2(w/2) or
+// 2 cos^2(w/2), taken from the half angle, which keeps the loss linear. The recurrence runs in
+// long double from sin(pi f), cos(pi f) in long double.
+//
+// Accuracy. With K terms and S = sum |a_k|, the error is below 2e-20 K S plus the rounding of the
+// result to double (tests/firresp: against the series summed term by term with each phase
+// reduced exactly). Measured: about 1e-17 S at 4095 taps with random coefficients, within half
+// an ulp of the result for the designs of this project. A double sine or cosine per term would
+// err by up to eps 2 pi f K per term from its argument alone (1e-12 S at 4095 taps). Where the
+// symmetry holds A at zero (f = 0 in cases 3 and 4, f = 0.5 in cases 2 and 3) the result is
+// exactly 0.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +44,32 @@ Symmetry detect_symmetry(const std::vector<double>& taps, bool prefer_antisymmet
 
 const char* case_name(int symmetry_case);
 
-// A(f) evaluated directly from the coefficients, pair by pair, in double.
+// The series a_k about the centre, in the order phi_0, phi_1, ...: what every evaluation sums.
+struct Series {
+  std::vector<long double> a;
+  int symmetry_case = 1;
+};
+Series fold(const std::vector<double>& taps, bool antisymmetric);
+
+// A(f) by the recurrence above.
+double amplitude(const Series& s, double f);
 double amplitude(const std::vector<double>& taps, bool antisymmetric, double f);
+
+// A at every frequency of `f`, each value the same double amplitude() gives there; long lists
+// are shared between two threads.
+std::vector<double> amplitudes(const Series& s, const std::vector<double>& f);
+
+// sum_n d[n] |phi(n, f)| for nonnegative d (the rounding half-units of the coefficients), phi
+// the cosine or sine of the term of tap n, at every frequency of `f`: the largest change of
+// A(f) that changes of at most d[n] in each tap can make. The terms' phases are stepped by a
+// rotation in double, which drifts by a few ulps per term (1e-12 at 4095 taps), far below the
+// three digits the bound is printed to.
+std::vector<double> rounding_sums(const std::vector<double>& d, bool antisymmetric, const std::vector<double>& f);
+
+// body(begin, end) over the items 0..n, split between two threads when the work (items times
+// the work of one, in terms summed) is large enough; each item's result must not depend on the
+// split, so that one thread and two give the same values.
+void for_ranges(size_t n, double work_per_item, const std::function<void(size_t, size_t)>& body);
 
 // lim_{f->0} A(f)/f = 2pi sum_n h[n] (M - n): the slope at 0 of an antisymmetric response.
 double slope_at_zero(const std::vector<double>& taps);

@@ -100,9 +100,16 @@ fir::DesignParams params_of(const Json& d) {
   return ::testing::AssertionSuccess();
 }
 
+constexpr double kLongLevel = 1e-4;
+
 struct GenuineDesign {
   const char* name;
   std::vector<std::string> options;  // firopt's
+  // How closely each band's largest weighted error meets the design's deviation, relative: on the
+  // console's lengths to about 1e-12; on long designs the refined exchange levels its extrema to
+  // a few 1e-6 or better (its own contract: 1e-3), so kLongLevel, which still shows any fault of
+  // the evaluation (percents).
+  double level = 1e-9;
 };
 
 void PrintTo(const GenuineDesign& d, std::ostream* os) { *os << d.name; }
@@ -133,7 +140,7 @@ TEST_P(Genuine, IsOptimalAsTheIndependentCheckFinds) {
     const Json& band = o["bands"][b];
     const double weight = band["weight"];
     const double measured = band["file"]["max_weighted_error_on_grid"].get<double>() / weight;
-    EXPECT_NEAR(measured, dev / weight, 1e-9 * dev / weight) << "band " << b + 1;
+    EXPECT_NEAR(measured, dev / weight, GetParam().level * dev / weight) << "band " << b + 1;
     EXPECT_TRUE(band["report"].is_null());
   }
 
@@ -153,7 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
         GenuineDesign{"differentiator_example3", {"--taps", "32", "--type", "differentiator", "--band", "0,0.5,1"}},
         GenuineDesign{"hilbert_example4", {"--taps", "20", "--type", "hilbert", "--band", "0.05,0.5,1"}},
         GenuineDesign{"lowpass_in_hz",
-                      {"--taps", "63", "--fs", "48000", "--band", "0,4000,1", "--band", "6000,24000,0,10"}}),
+                      {"--taps", "63", "--fs", "48000", "--band", "0,4000,1", "--band", "6000,24000,0,10"}},
+        // Beyond the console: a long lowpass, and more bands than a report holds.
+        GenuineDesign{"lowpass_1023", {"--taps", "1023", "--band", "0,0.2,1", "--band", "0.2063,0.5,0,10"}, kLongLevel},
+        GenuineDesign{"twelve_bands_127",
+                      {"--taps", "127", "--band", "0,0.025,1", "--band", "0.042,0.067,0", "--band", "0.084,0.109,1",
+                       "--band", "0.126,0.151,0", "--band", "0.168,0.193,1", "--band", "0.21,0.235,0", "--band",
+                       "0.252,0.277,1", "--band", "0.294,0.319,0", "--band", "0.336,0.361,1", "--band",
+                       "0.378,0.403,0", "--band", "0.42,0.445,1", "--band", "0.462,0.5,0"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct Tampering {
@@ -184,6 +198,61 @@ INSTANTIATE_TEST_SUITE_P(Example1, Tampered,
                          ::testing::Values(Tampering{"by_1e_3", 1e-3}, Tampering{"by_1e_7", 1e-7}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// firopt's longest: a 4095-tap lowpass, designed once for the tests below (it takes seconds).
+const std::string& design_4095() {
+  static const std::string text =
+      firopt_json({"--taps", "4095", "--band", "0,0.2,1", "--band", "0.202,0.5,0,10"});
+  return text;
+}
+
+// The longest design firopt writes is judged optimal, the largest weighted error of each band on
+// the points judged equal to the design's deviation. (The independent check of the whole table
+// of long designs runs in firopt's tests; here the 1023-tap design above meets it.)
+TEST(LongDesign, Of4095TapsIsOptimal) {
+  const Json d = Json::parse(design_4095());
+  ASSERT_EQ(d["taps"], 4095);
+  const double dev = d["deviation"];
+  const Outcome r = firresp_on(design_4095(), {"--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const Json o = Json::parse(r.out);
+  EXPECT_EQ(o["verdict"], "optimal") << o["file"].dump();
+  EXPECT_EQ(o["file"]["required_alternations"], 2049);
+  EXPECT_EQ(o["file"]["reaching"], 2049);
+  for (size_t b = 0; b < 2; ++b) {
+    const double weight = o["bands"][b]["weight"];
+    const double measured = o["bands"][b]["file"]["max_weighted_error_on_grid"].get<double>() / weight;
+    EXPECT_NEAR(measured, dev / weight, kLongLevel * dev / weight) << "band " << b + 1;
+  }
+}
+
+// A pair of the long design moved by 1e-8, about a fortieth of its weighted deviation in the
+// stopband (weight 10, deviation 8.7e-7): the error no longer alternates at its largest value.
+TEST(LongDesign, Of4095TapsTamperedIsNotOptimal) {
+  Json d = Json::parse(design_4095());
+  for (const size_t k : {1000u, 3094u}) d["coefficients"][k] = d["coefficients"][k].get<double>() + 1e-8;
+  const Outcome r = firresp_on(d.dump(), {"--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json o = Json::parse(r.out);
+  EXPECT_EQ(o["verdict"], "not-equiripple") << o["file"].dump();
+  EXPECT_LT(o["file"]["reaching"], 2049);
+}
+
+// Thousands of bands at one frequency, as many as the file's size allows, all asking for 0 but
+// the last: the bands that conflict are found (the first and the last), not left undecided.
+TEST(ManyBands, AtOneFrequencyTheConflictIsFound) {
+  Json d = Json::parse(R"({"taps": 5, "type": "bandpass", "grid_density": 16, "fs": null, "bands": [],
+    "deviation": 0.1, "passes": 3, "stop": "converged", "warnings": [], "extremal_frequencies": [],
+    "coefficients": [0.1, 0.2, 0.4, 0.2, 0.1]})");
+  const Json zero = Json::parse(R"({"lower": 0.2, "upper": 0.2, "value": 0, "weight": 1})");
+  for (int k = 0; k < 20000; ++k) d["bands"].push_back(zero);
+  d["bands"].push_back(Json::parse(R"({"lower": 0.2, "upper": 0.3, "value": 1, "weight": 1})"));
+  const Outcome r = firresp_on(d.dump());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" verdict: conflicting bands: bands 1 and 20001 share the frequency 0.2 "), std::string::npos)
+      << r.out.substr(r.out.find(" verdict"));
+}
+
 // A small valid design, the base of the hostile files below.
 Json base_design() {
   return Json::parse(R"({"taps": 5, "type": "bandpass", "grid_density": 16, "fs": null,
@@ -211,17 +280,6 @@ std::string repeated(const std::string& word, size_t times) {
   std::string s;
   for (size_t i = 0; i < times; ++i) s += word;
   return s;
-}
-
-// A design of n taps, all coefficients 0.
-std::string zeros_design(int n, int density) {
-  return with([&](Json& d) {
-    d["taps"] = n;
-    d["grid_density"] = density;
-    d["bands"] = Json::parse(R"([{"lower": 0.0, "upper": 0.5, "value": 0.0, "weight": 1.0}])");
-    d["extremal_frequencies"] = Json::array();
-    d["coefficients"] = std::vector<double>(static_cast<size_t>(n), 0.0);
-  });
 }
 
 struct Hostile {
@@ -295,23 +353,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"grid_density\" is 0: firopt's grid density runs from 1 to 1024"},
         Hostile{"grid_density_beyond_firopt", with([](Json& d) { d["grid_density"] = 100000000; }),
                 "\"grid_density\" is 100000000: firopt's grid density runs from 1 to 1024"},
-        Hostile{"grid_too_many_points", zeros_design(4096, 1024),
-                "d.json: grid density 1024: for these bands and 2048 basis functions, a grid of more than 66000 points "
-                "that firresp judges"},
-        Hostile{"grid_too_much_work", zeros_design(4096, 2),
-                "d.json: grid density 2: for these bands and 2048 basis functions, 4096 grid points times 4096 "
-                "coefficients, more than the 8448000 that firresp judges"},
+        // Bands as firopt writes them ascend and may only touch.
+        Hostile{"bands_overlap", with([](Json& d) { d["bands"][1]["lower"] = 0.05; }),
+                "d.json: band 2: lower edge 0.05 is below the upper edge 0.1 of band 1: firopt's bands ascend and "
+                "may only touch"},
+        Hostile{"bands_descend",
+                with([](Json& d) {
+                  const Json first = d["bands"][0];
+                  d["bands"][0] = d["bands"][1];
+                  d["bands"][1] = first;
+                }),
+                "band 2: lower edge 0 is below the upper edge 0.5 of band 1"},
+        Hostile{"bands_overlap_in_hz",
+                with([](Json& d) {
+                  d["fs"] = 48000;
+                  d["bands"][0]["upper"] = 9600;
+                  d["bands"][1]["lower"] = 4800;
+                  d["bands"][1]["upper"] = 24000;
+                }),
+                "band 2: lower edge 4800 is below the upper edge 9600 of band 1"},
         Hostile{"fs_zero", with([](Json& d) { d["fs"] = 0; }), "\"fs\" is 0: a sampling rate is above 0"},
         Hostile{"fs_a_string", with([](Json& d) { d["fs"] = "48000"; }), "\"fs\" is a string, not a number"},
         Hostile{"bands_missing", with([](Json& d) { d.erase("bands"); }), "\"bands\" is missing"},
         Hostile{"bands_an_object", with([](Json& d) { d["bands"] = Json::object(); }),
                 "\"bands\" is an object, not an array"},
         Hostile{"bands_empty", with([](Json& d) { d["bands"] = Json::array(); }), "\"bands\" is empty"},
-        Hostile{"eleven_bands",
+        Hostile{"eleventh_band_overlaps",
                 with([](Json& d) {
-                  for (int k = 0; k < 9; ++k) d["bands"].push_back(d["bands"][1]);
+                  d["bands"][1]["upper"] = 0.2;
+                  for (int k = 0; k < 8; ++k) d["bands"].push_back(d["bands"][1]);
+                  d["bands"].push_back(Json::parse(R"({"lower": 0.1, "upper": 0.5, "value": 0, "weight": 1})"));
                 }),
-                "\"bands\" holds 11 values, more than the 10 bands read"},
+                "band 11: lower edge 0.1 is below the upper edge 0.2 of band 10"},
         Hostile{"band_a_number", with([](Json& d) { d["bands"][0] = 1; }), "band 1: is a whole number, not an object"},
         Hostile{"band_weight_missing", with([](Json& d) { d["bands"][1].erase("weight"); }),
                 "band 2: \"weight\" is missing"},

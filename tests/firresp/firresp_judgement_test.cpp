@@ -240,7 +240,11 @@ TEST(Csv, FileFilterOnTheEvaluationPoints) {
     EXPECT_GT(f, last) << "frequencies rise";
     last = f;
     EXPECT_NEAR(a, static_cast<double>(amplitude_ld(h, false, f)), 1e-13) << line;
-    EXPECT_NEAR(db, 20.0 * std::log10(std::fabs(a)), 1e-9) << line;
+    if (a == 0.0) {
+      EXPECT_TRUE(std::isinf(db) && db < 0.0) << "an exact zero is -inf dB: " << line;  // f = 0.5 in case 2
+    } else {
+      EXPECT_NEAR(db, 20.0 * std::log10(std::fabs(a)), 1e-9) << line;
+    }
     const bool in_band = (f >= 0.0 && f <= 0.08) || (f >= 0.16 && f <= 0.5);
     EXPECT_EQ(line.back() != ',', in_band) << line;
     if (!in_band) ++outside;
