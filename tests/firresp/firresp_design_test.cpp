@@ -37,16 +37,20 @@ Outcome firresp_on(const std::string& design_text, std::vector<std::string> args
 
 // The engine's parameters of a firopt design, for the independent check: the edges divided by
 // the sampling rate as firopt divides them.
-fir::DesignParams params_of(const Json& d) {
+fir::Spec spec_of(const Json& d) {
   const std::string type = d["type"];
-  const int jtype = type == "bandpass" ? 1 : type == "differentiator" ? 2 : 3;
   const double fs = d["fs"].is_null() ? 0.0 : d["fs"].get<double>();
-  std::vector<firtest::BandSpec> bands;
+  fir::Spec s;
+  s.taps = d["taps"];
+  s.type = type == "bandpass" ? fir::FilterType::kBandpass
+           : type == "differentiator" ? fir::FilterType::kDifferentiator
+                                      : fir::FilterType::kHilbert;
+  s.grid_density = d["grid_density"];
   for (const Json& b : d["bands"]) {
     const double lower = b["lower"], upper = b["upper"];
-    bands.push_back({fs > 0.0 ? lower / fs : lower, fs > 0.0 ? upper / fs : upper, b["value"], b["weight"]});
+    s.bands.push_back({fs > 0.0 ? lower / fs : lower, fs > 0.0 ? upper / fs : upper, b["value"], b["weight"]});
   }
-  return firtest::make_params(d["taps"], jtype, bands, d["grid_density"]);
+  return s;
 }
 
 // The independent certificate of optimality, trusting nothing of firresp or the engine but the
@@ -93,7 +97,7 @@ fir::DesignParams params_of(const Json& d) {
     }
     last_sign = sign;
   }
-  const double grid_max = firtest::max_weighted_error(params_of(d), taps);
+  const double grid_max = firtest::max_weighted_error(spec_of(d), taps);
   if (grid_max > dev + tol) {
     return ::testing::AssertionFailure() << "largest weighted error on the grid " << grid_max << " exceeds dev " << dev;
   }

@@ -63,6 +63,10 @@ fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandSpec>&
   p.nfilt = nfilt;
   p.jtype = jtype;
   p.nbands = static_cast<int>(bands.size());
+  if (p.nbands > fir::kMaxBands) {
+    ADD_FAILURE() << bands.size() << " bands: the console's parameters hold " << fir::kMaxBands;
+    p.nbands = fir::kMaxBands;
+  }
   p.lgrid = lgrid;
   for (std::size_t b = 0; b < bands.size() && b < static_cast<std::size_t>(fir::kMaxBands); ++b) {
     p.edge[2 * b + 1] = bands[b].lower;
@@ -107,15 +111,14 @@ struct Problem {
   std::vector<Point> pts;  // weighted error on the checker's grid, by increasing frequency
 };
 
-Problem weighted_error(const fir::DesignParams& p, const std::vector<double>& taps) {
+Problem weighted_error(const fir::Spec& spec, const std::vector<double>& taps) {
   // The linear-phase rules (symmetry, number of terms, grid step, where the amplitude is forced
   // to zero, the differentiator's weighting) are the engine's; the evaluation is the checker's.
-  const fir::Spec spec = fir::to_spec(p);
   const int nfilt = static_cast<int>(taps.size());
   const fir::FilterCase fc = fir::filter_case(nfilt, spec.type);
   const bool antisymmetric = fc.neg == 1;
   const int nfcns = fir::cosine_terms(nfilt, spec.type);
-  const long double delf = fir::grid_step(p.lgrid, nfcns);
+  const long double delf = fir::grid_step(spec.grid_density, nfcns);
 
   // Grid: each band from its lower edge in steps of delf, the last point that does not pass
   // the upper edge moved onto it; points where the symmetry factor vanishes are left out.
@@ -147,8 +150,12 @@ Problem weighted_error(const fir::DesignParams& p, const std::vector<double>& ta
 }  // namespace
 
 double max_weighted_error(const fir::DesignParams& p, const std::vector<double>& taps) {
+  return max_weighted_error(fir::to_spec(p), taps);
+}
+
+double max_weighted_error(const fir::Spec& spec, const std::vector<double>& taps) {
   long double emax = 0.0L;
-  for (const Point& q : weighted_error(p, taps).pts) emax = std::max(emax, std::fabs(q.e));
+  for (const Point& q : weighted_error(spec, taps).pts) emax = std::max(emax, std::fabs(q.e));
   return static_cast<double>(emax);
 }
 
@@ -157,7 +164,7 @@ double max_weighted_error(const fir::DesignParams& p, const std::vector<double>&
   if (static_cast<int>(taps.size()) != p.nfilt || p.nfilt < 3) {
     return ::testing::AssertionFailure() << "taps.size() " << taps.size() << " does not match nfilt " << p.nfilt;
   }
-  const Problem pr = weighted_error(p, taps);
+  const Problem pr = weighted_error(fir::to_spec(p), taps);
   const std::vector<Point>& pts = pr.pts;
   const int nfcns = pr.nfcns;
 

@@ -61,6 +61,7 @@ fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandSpec>&
 // failure leaves errors off by percents or more.
 // The largest |W (A - D)| on that grid.
 double max_weighted_error(const fir::DesignParams& p, const std::vector<double>& taps);
+double max_weighted_error(const fir::Spec& spec, const std::vector<double>& taps);  // any band count
 
 constexpr double kEquirippleTolerance = 1e-6;
 ::testing::AssertionResult IsEquiripple(const fir::DesignParams& p, const std::vector<double>& taps,
