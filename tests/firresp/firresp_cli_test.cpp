@@ -13,6 +13,7 @@
 namespace {
 
 using firresptest::copy_data;
+using firresptest::expect_one_line_error;
 using firresptest::Outcome;
 using firresptest::run_firresp;
 
@@ -232,12 +233,7 @@ TEST_P(BadInputTest, OneLineMessageAndStatus) {
       firtest::write_file(d + "/" + name, content.rfind("@", 0) == 0 ? firtest::test_data(content.substr(1)) : content);
     }
   });
-  EXPECT_EQ(r.status, c.status) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("firresp: ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  ASSERT_FALSE(r.err.empty());
-  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
+  expect_one_line_error(r, c.status, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,7 @@
 
 namespace {
 
+using firresptest::expect_one_line_error;
 using firresptest::Outcome;
 using firresptest::run_firresp;
 using Json = nlohmann::json;
@@ -306,12 +307,7 @@ TEST_P(HostileDesign, OneLineNamingTheFile) {
   const std::vector<std::string> args = c.args.empty() ? std::vector<std::string>{"--design", "d.json"} : c.args;
   const Outcome r =
       run_firresp(args, [&](const std::string& dir) { firtest::write_file(dir + "/d.json", c.content); });
-  EXPECT_EQ(r.status, c.status) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("firresp: ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  ASSERT_FALSE(r.err.empty());
-  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
+  expect_one_line_error(r, c.status, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,10 @@ Outcome run_firresp(const std::vector<std::string>& args,
                     const std::function<void(const std::string& dir)>& setup = {},
                     const std::string& program = FIRRESP_PATH);
 
+// A refused input: the status, nothing on standard output, and one line on standard error,
+// "firresp: ..." holding `message`.
+void expect_one_line_error(const Outcome& r, int status, const std::string& message);
+
 // Copies tests/data/<name> into `dir`.
 void copy_data(const std::string& dir, const std::string& name);
 
