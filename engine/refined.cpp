@@ -7,16 +7,14 @@
 //   3. the new set: the maxima at least as large as |delta|, one per run of equal sign (the
 //      largest), trimmed at the ends (the smaller end first, so the largest maximum stays) to
 //      nfcns + 1 points. By de la Vallee Poussin |delta| grows until the largest error meets it.
-// The pass whose largest error is smallest is kept; the coefficients are recovered
-// from its interpolant by sampling it at the points f_j = j / (2 nfcns - 1), which are Chebyshev
-// points in x, and an inverse cosine transform of that length.
+// The pass whose largest error is smallest is kept; the coefficients are recovered from its
+// interpolant by sampling it at the points f_j = j / (2 nfcns - 1), which are Chebyshev points in
+// x, and an inverse cosine transform of that length (in two rounds, see recover()).
 #include "engine/refined.h"
 
 #include <algorithm>
 #include <cmath>
 #include <thread>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/constants.h"
 #include "engine/refined_interpolation.h"
@@ -211,7 +209,7 @@ void recover(const Trial& t, int n, std::vector<double>& alpha) {
 }
 
 // The exchange on `prob` from the set in ws.ref. Returns how it ended; `best` is the pass whose
-// largest error came closest to its level (have_best false if no pass gave a usable set).
+// largest error was smallest (have_best false if no pass gave a usable set).
 Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progress, const RefinedOptions& options,
               Trial& best, bool& have_best, int& passes) {
   const int n = prob.nfcns();
