@@ -73,11 +73,11 @@ fir::DesignParams growth_design(int nfilt) {
 
 Outcome run_design(const fir::DesignParams& p) {
   static fir::Workspace ws;  // the console program's workspace
-  const fir::Spec spec = fir::to_spec(p);
+  const fir::Requirements req = fir::to_requirements(p);
   Outcome out;
   fir::gee_evaluations = 0;
   fir::ConsoleProgress progress;
-  const fir::Result r = fir::design(spec, ws, &progress);
+  const fir::Result r = fir::design(req, ws, &progress);
   if (!r.designed()) {
     out.refusal = fir::refusal_text(r.outcome);
     return out;

@@ -2,7 +2,7 @@
 // design: the wall time of one design (median of the repetitions), its passes and weighted-error
 // evaluations (the levels of its start included), on one thread and on two; then the growth
 // exponent of time against length over the lowpass rows, fitted by least squares on
-// log time = a + b log taps. The transitions narrow as the length grows, as real specs do.
+// log time = a + b log taps. The transitions narrow as the length grows, as real requirements do.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,12 +18,12 @@ namespace {
 
 struct LongDesign {
   std::string name;
-  fir::Spec spec;
+  fir::Requirements req;
   bool lowpass;  // a row of the growth fit
 };
 
-fir::Spec make(int taps, fir::FilterType type, std::vector<fir::Band> bands) {
-  fir::Spec s;
+fir::Requirements make(int taps, fir::FilterType type, std::vector<fir::Band> bands) {
+  fir::Requirements s;
   s.taps = taps;
   s.type = type;
   s.bands = std::move(bands);
@@ -47,20 +47,20 @@ std::vector<LongDesign> designs() {
   return d;
 }
 
-void long_benchmark(benchmark::State& state, const fir::Spec& spec, int threads) {
+void long_benchmark(benchmark::State& state, const fir::Requirements& req, int threads) {
   fir::RefinedWorkspace ws;
   fir::RefinedOptions options;
   options.threads = threads;
   fir::Result r;
   for (auto _ : state) {
-    r = fir::design_refined(spec, ws, nullptr, options);
+    r = fir::design_refined(req, ws, nullptr, options);
     benchmark::DoNotOptimize(r);
   }
   if (!r.designed() || r.stop != fir::Stop::kConverged) {
     state.SkipWithError("did not converge");
     return;
   }
-  state.counters["taps"] = spec.taps;
+  state.counters["taps"] = req.taps;
   state.counters["passes"] = r.passes;
   state.counters["evaluations"] = static_cast<double>(ws.evaluations);
 }
@@ -96,12 +96,12 @@ class LongReporter : public benchmark::ConsoleReporter {
       const auto one = figures_.find("long/" + d.name + "/threads:1");
       const auto two = figures_.find("long/" + d.name + "/threads:2");
       if (one == figures_.end() || two == figures_.end()) continue;
-      out << std::left << std::setw(22) << d.name << std::right << std::setw(6) << d.spec.taps << std::setw(8)
+      out << std::left << std::setw(22) << d.name << std::right << std::setw(6) << d.req.taps << std::setw(8)
           << static_cast<long long>(one->second.passes) << std::setw(13) << static_cast<long long>(one->second.evaluations) << std::fixed
           << std::setprecision(1) << std::setw(12) << one->second.ms << std::setw(13) << two->second.ms << "\n";
       out.unsetf(std::ios::floatfield);
       if (d.lowpass) {
-        lx.push_back(std::log(d.spec.taps));
+        lx.push_back(std::log(d.req.taps));
         ly1.push_back(std::log(one->second.ms));
         ly2.push_back(std::log(two->second.ms));
       }
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   for (const LongDesign& d : all) {
     for (const int threads : {1, 2}) {
       const std::string name = "long/" + d.name + "/threads:" + std::to_string(threads);
-      benchmark::RegisterBenchmark(name.c_str(), long_benchmark, d.spec, threads)
+      benchmark::RegisterBenchmark(name.c_str(), long_benchmark, d.req, threads)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime()
           ->Iterations(1)

@@ -1,6 +1,6 @@
 #include "driver/examples.h"
 
-#include "engine/spec.h"
+#include "engine/requirements.h"
 
 namespace fir {
 

@@ -32,9 +32,9 @@ int main() {
   }
   fir::validate_and_echo(params);
 
-  const fir::Spec spec = fir::to_spec(params);
+  const fir::Requirements req = fir::to_requirements(params);
   fir::ConsoleProgress progress;
-  const fir::Result r = fir::design(spec, workspace, &progress);
+  const fir::Result r = fir::design(req, workspace, &progress);
   if (r.outcome != fir::Outcome::kDesigned && r.outcome != fir::Outcome::kNotFinite) {
     fir::rerror(fir::refusal_text(r.outcome));
   }

@@ -14,34 +14,34 @@ namespace fir {
 
 namespace {
 
-bool fits(const Spec& spec, const Workspace& ws) {
+bool fits(const Requirements& req, const Workspace& ws) {
   // The recovery reads alpha up to index nfcns + 2.
-  return spec.taps <= ws.max_taps() && cosine_terms(spec.taps, spec.type) + 3 <= ws.coef_slots();
+  return req.taps <= ws.max_taps() && cosine_terms(req.taps, req.type) + 3 <= ws.coef_slots();
 }
 
 }  // namespace
 
-Result design(const Spec& spec, Workspace& ws, Progress* progress) {
+Result design(const Requirements& req, Workspace& ws, Progress* progress) {
   Result r;
-  if (spec.taps < 3 || spec.bands.empty() || spec.grid_density < 1) return r;
-  if (!fits(spec, ws)) {
+  if (req.taps < 3 || req.bands.empty() || req.grid_density < 1) return r;
+  if (!fits(req, ws)) {
     r.outcome = Outcome::kDoesNotFit;
     return r;
   }
   ws.clear();
-  r.symmetry = filter_case(spec.taps, spec.type);
-  r.outcome = build_grid(spec, ws);
+  r.symmetry = filter_case(req.taps, req.type);
+  r.outcome = build_grid(req, ws);
   r.nfcns = ws.nfcns;
   r.ngrid = ws.ngrid;
   if (r.outcome != Outcome::kDesigned) return r;
 
-  r.stop = remez(ws, spec.bands.front().lower, spec.bands.back().upper, progress, r.passes);
+  r.stop = remez(ws, req.bands.front().lower, req.bands.back().upper, progress, r.passes);
   unfold(ws, r.symmetry, ws.h.data());
   r.dev = ws.dev;
-  mirror(r.symmetry, ws.h.data(), spec.taps, ws.taps.data());
+  mirror(r.symmetry, ws.h.data(), req.taps, ws.taps.data());
   for (int j = 1; j <= r.nfcns + 1; ++j) ws.extremal[j - 1] = ws.grid[ws.iext[j]];
   r.half = {ws.h.data(), r.nfcns + 1};
-  r.taps = {ws.taps.data(), spec.taps};
+  r.taps = {ws.taps.data(), req.taps};
   r.extremal_frequencies = {ws.extremal.data(), r.nfcns + 1};
 
   bool finite = std::isfinite(ws.dev);
@@ -59,7 +59,7 @@ Result design(const Spec& spec, Workspace& ws, Progress* progress) {
 const char* refusal_text(Outcome outcome) {
   switch (outcome) {
     case Outcome::kDesigned: return "";
-    case Outcome::kInvalidSpec: return "Error: invalid design (fewer than 3 taps, no band or grid density < 1)";
+    case Outcome::kInvalidRequirements: return "Error: invalid design (fewer than 3 taps, no band or grid density < 1)";
     case Outcome::kDoesNotFit: return "Error: filter too long for the workspace";
     case Outcome::kGridOverCapacity: return "Error: # grid points > 1056";
     case Outcome::kDifferentiatorAtZero: return "Error: differentiator band at zero frequency";

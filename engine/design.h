@@ -1,8 +1,8 @@
-// One equiripple design: a spec in, a result value out, in a workspace the caller owns.
+// One equiripple design: the requirements in, a result value out, in a workspace the caller owns.
 #pragma once
 
 #include "engine/linear_phase.h"
-#include "engine/spec.h"
+#include "engine/requirements.h"
 #include "engine/workspace.h"
 
 namespace fir {
@@ -10,7 +10,7 @@ namespace fir {
 // What came of a design. Every outcome but kDesigned is a refusal: nothing was designed.
 enum class Outcome {
   kDesigned,
-  kInvalidSpec,            // fewer than 3 taps, no band, or a grid density below 1
+  kInvalidRequirements,            // fewer than 3 taps, no band, or a grid density below 1
   kDoesNotFit,             // more taps than the workspace holds
   kGridOverCapacity,       // the dense grid needs more points than the workspace holds
   kDifferentiatorAtZero,   // a differentiator band with a real slope at f = 0
@@ -38,7 +38,7 @@ struct View {
 // The result of a design. The views point into the workspace: they stay valid until the
 // workspace designs again or goes away.
 struct Result {
-  Outcome outcome = Outcome::kInvalidSpec;
+  Outcome outcome = Outcome::kInvalidRequirements;
   Stop stop = Stop::kConverged;   // with kDesigned and kNotFinite
   int passes = 0;                 // passes of the exchange
   int ngrid = 0;                  // points of the dense grid
@@ -65,7 +65,7 @@ class Progress {
   virtual void level(int /*number*/, double /*deviation*/) {}  // the level that pass reached (refined designs)
 };
 
-Result design(const Spec& spec, Workspace& ws, Progress* progress = nullptr);
+Result design(const Requirements& req, Workspace& ws, Progress* progress = nullptr);
 
 // The console program's text of a refusal ("Error: # grid points > 1056", ...).
 const char* refusal_text(Outcome outcome);

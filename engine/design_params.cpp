@@ -2,8 +2,8 @@
 
 namespace fir {
 
-Spec to_spec(const DesignParams& p) {
-  Spec s;
+Requirements to_requirements(const DesignParams& p) {
+  Requirements s;
   s.taps = p.nfilt;
   s.type = p.jtype == 1   ? FilterType::kBandpass
            : p.jtype == 2 ? FilterType::kDifferentiator

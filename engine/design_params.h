@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/constants.h"
-#include "engine/spec.h"
+#include "engine/requirements.h"
 
 namespace fir {
 
@@ -20,6 +20,6 @@ struct DesignParams {
 
 // The same design as the engine takes it: bands 1..nbands in order; a type other than 1 and 2
 // designs as a Hilbert transformer (antisymmetric, desired value as given).
-Spec to_spec(const DesignParams& p);
+Requirements to_requirements(const DesignParams& p);
 
 }  // namespace fir

@@ -15,11 +15,11 @@
 
 namespace fir {
 
-Outcome build_grid(const Spec& spec, Workspace& w) {
-  const FilterCase fc = filter_case(spec.taps, spec.type);
-  w.nfcns = cosine_terms(spec.taps, spec.type);
-  const double delf = grid_step(spec.grid_density, w.nfcns);
-  const std::vector<Band>& bands = spec.bands;
+Outcome build_grid(const Requirements& req, Workspace& w) {
+  const FilterCase fc = filter_case(req.taps, req.type);
+  w.nfcns = cosine_terms(req.taps, req.type);
+  const double delf = grid_step(req.grid_density, w.nfcns);
+  const std::vector<Band>& bands = req.bands;
   const int nbands = static_cast<int>(bands.size());
 
   // First point; raised to delf where the symmetry factor vanishes at f = 0.
@@ -38,13 +38,13 @@ Outcome build_grid(const Spec& spec, Workspace& w) {
     double temp;
     do {
       temp = w.grid[j];
-      band_target(spec.type, band, temp, w.des[j], w.wt[j], at_zero);
+      band_target(req.type, band, temp, w.des[j], w.wt[j], at_zero);
       j = j + 1;
       if (j >= slots) return Outcome::kGridOverCapacity;
       w.grid[j] = temp + delf;
     } while (w.grid[j] <= fup);
     w.grid[j - 1] = fup;
-    band_target(spec.type, band, fup, w.des[j - 1], w.wt[j - 1], at_zero);
+    band_target(req.type, band, fup, w.des[j - 1], w.wt[j - 1], at_zero);
     lband = lband + 1;
     if (lband > nbands) break;
     w.grid[j] = bands[lband - 1].lower;

@@ -1,10 +1,10 @@
-// Grid construction: from the spec to the discrete weighted approximation problem in the
+// Grid construction: from the requirements to the discrete weighted approximation problem in the
 // workspace, with the initial extremal set.
 #pragma once
 
 #include "engine/design.h"
 #include "engine/linear_phase.h"
-#include "engine/spec.h"
+#include "engine/requirements.h"
 #include "engine/workspace.h"
 
 namespace fir {
@@ -12,6 +12,6 @@ namespace fir {
 // Fills nfcns, grid, des, wt, ngrid and iext[1..nfcns+1] of the workspace. Returns kDesigned
 // when the problem is ready for remez, else the refusal (checked in this order: grid capacity,
 // differentiator weight at f = 0, too few points).
-Outcome build_grid(const Spec& spec, Workspace& w);
+Outcome build_grid(const Requirements& req, Workspace& w);
 
 }  // namespace fir

@@ -11,7 +11,7 @@
 // is relative to the desired value slope f.
 #pragma once
 
-#include "engine/spec.h"
+#include "engine/requirements.h"
 
 namespace fir {
 

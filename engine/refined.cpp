@@ -354,17 +354,17 @@ constexpr int kDirectStart = 64;  // up to this many terms the start comes from 
 // grid). A long design first solves the problem at about half its length (recursively) and
 // stretches that extremal set to its own size along the grid: the extrema of the optimum move
 // little with the length, while an even spread leaves the first levels lost in rounding.
-void initial_set(const Spec& spec, const RefinedProblem& prob, RefinedWorkspace& ws, const RefinedOptions& options) {
+void initial_set(const Requirements& req, const RefinedProblem& prob, RefinedWorkspace& ws, const RefinedOptions& options) {
   const int n = prob.nfcns();
   std::vector<double> start;
   if (n <= kDirectStart) {
-    Workspace classic(spec);
-    const Result c = design(spec, classic);
+    Workspace classic(req);
+    const Result c = design(req, classic);
     if (c.designed()) start.assign(c.extremal_frequencies.begin(), c.extremal_frequencies.end());
   } else {
-    Spec half = spec;
-    half.taps = spec.taps - 2 * (n - n / 2);  // the same parity: the same symmetry case
-    const RefinedProblem sub(half, spec.grid_density);
+    Requirements half = req;
+    half.taps = req.taps - 2 * (n - n / 2);  // the same parity: the same symmetry case
+    const RefinedProblem sub(half, req.grid_density);
     RefinedWorkspace sws;
     sub.lay_grid(sws);
     if (static_cast<int>(distinct_frequencies(sws).size()) > sub.nfcns()) {
@@ -392,10 +392,10 @@ void initial_set(const Spec& spec, const RefinedProblem& prob, RefinedWorkspace&
 
 }  // namespace
 
-Result design_refined(const Spec& spec, RefinedWorkspace& ws, Progress* progress, const RefinedOptions& options) {
+Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* progress, const RefinedOptions& options) {
   Result r;
-  if (spec.taps < 3 || spec.bands.empty() || spec.grid_density < 1) return r;
-  const RefinedProblem prob(spec, spec.grid_density);
+  if (req.taps < 3 || req.bands.empty() || req.grid_density < 1) return r;
+  const RefinedProblem prob(req, req.grid_density);
   const int n = prob.nfcns();
   r.symmetry = prob.symmetry();
   r.nfcns = n;
@@ -406,7 +406,7 @@ Result design_refined(const Spec& spec, RefinedWorkspace& ws, Progress* progress
     r.outcome = Outcome::kTooFewGridPoints;
     return r;
   }
-  initial_set(spec, prob, ws, options);
+  initial_set(req, prob, ws, options);
   if (progress != nullptr) progress->exchange_started();
   Trial best;
   bool have_best = false;
@@ -421,13 +421,13 @@ Result design_refined(const Spec& spec, RefinedWorkspace& ws, Progress* progress
   recover(best, n, ws.alpha);
   ws.h.assign(static_cast<std::size_t>(n) + 2, 0.0);
   unfold(n, ws.alpha.data(), r.symmetry, ws.h.data());
-  ws.taps.assign(static_cast<std::size_t>(spec.taps), 0.0);
-  mirror(r.symmetry, ws.h.data(), spec.taps, ws.taps.data());
+  ws.taps.assign(static_cast<std::size_t>(req.taps), 0.0);
+  mirror(r.symmetry, ws.h.data(), req.taps, ws.taps.data());
   ws.extremal.clear();
   for (const RefinedWorkspace::Extremum& x : best.chosen) ws.extremal.push_back(x.f);
   r.dev = best.largest;
   r.half = {ws.h.data(), n + 1};
-  r.taps = {ws.taps.data(), spec.taps};
+  r.taps = {ws.taps.data(), req.taps};
   r.extremal_frequencies = {ws.extremal.data(), static_cast<int>(ws.extremal.size())};
 
   bool finite = std::isfinite(r.dev);

@@ -14,7 +14,7 @@
 
 #include "engine/design.h"
 #include "engine/linear_phase.h"
-#include "engine/spec.h"
+#include "engine/requirements.h"
 
 namespace fir {
 
@@ -70,13 +70,13 @@ class RefinedWorkspace {
   long long evaluations = 0;           // weighted-error evaluations of the last design (all levels)
 };
 
-// The design of `spec` with the refined exchange. Passes are counted in Result::passes; the
+// The design of `req` (the requirements) with the refined exchange. Passes are counted in Result::passes; the
 // deviation is the largest weighted error found over the bands (between grid points too).
 // Bands of weight 0 are left out of the problem; where the symmetry forces the amplitude to
 // zero (f = 0 for antisymmetric filters, f = 0.5 in cases 2 and 3) the bands stop one grid
 // step short, except that a differentiator band with a real slope keeps f = 0, where its
 // weighted error has a finite limit.
-Result design_refined(const Spec& spec, RefinedWorkspace& ws, Progress* progress = nullptr,
+Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* progress = nullptr,
                       const RefinedOptions& options = RefinedOptions());
 
 }  // namespace fir

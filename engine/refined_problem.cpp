@@ -12,10 +12,10 @@
 
 namespace fir {
 
-RefinedProblem::RefinedProblem(const Spec& spec, int grid_density)
-    : type_(spec.type), fc_(filter_case(spec.taps, spec.type)), nfcns_(cosine_terms(spec.taps, spec.type)) {
+RefinedProblem::RefinedProblem(const Requirements& req, int grid_density)
+    : type_(req.type), fc_(filter_case(req.taps, req.type)), nfcns_(cosine_terms(req.taps, req.type)) {
   step_ = grid_step(grid_density, nfcns_);
-  for (const Band& b : spec.bands) {
+  for (const Band& b : req.bands) {
     if (b.weight == 0.0) continue;  // asks nothing of the filter
     double lo = b.lower;
     double hi = b.upper;

@@ -6,7 +6,7 @@
 
 #include "engine/linear_phase.h"
 #include "engine/refined.h"
-#include "engine/spec.h"
+#include "engine/requirements.h"
 
 namespace fir {
 
@@ -18,7 +18,7 @@ class RefinedProblem {
     bool limit_at_zero;  // a differentiator band with a real slope that starts at f = 0
   };
 
-  RefinedProblem(const Spec& spec, int grid_density);
+  RefinedProblem(const Requirements& req, int grid_density);
 
   const FilterCase& symmetry() const { return fc_; }
   int nfcns() const { return nfcns_; }

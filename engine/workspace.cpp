@@ -13,12 +13,12 @@ namespace {
 // The grid fill's count for one band is at most (upper - lower) / step + 2 (the first point,
 // one per step, the upper edge); one more absorbs the rounding of the running sum. Beyond what
 // any sound band needs the count is capped: such a design is refused for its grid size.
-int grid_slots_for(const Spec& spec) {
+int grid_slots_for(const Requirements& req) {
   constexpr double kMaxSlots = 1 << 26;
-  const int nfcns = std::max(1, cosine_terms(spec.taps, spec.type));
-  const double step = grid_step(std::max(1, spec.grid_density), nfcns);
+  const int nfcns = std::max(1, cosine_terms(req.taps, req.type));
+  const double step = grid_step(std::max(1, req.grid_density), nfcns);
   double slots = 2.0;
-  for (const Band& b : spec.bands) {
+  for (const Band& b : req.bands) {
     const double width = b.upper - b.lower;
     slots += (std::isfinite(width) && width > 0.0 ? std::ceil(width / step) : 0.0) + 3.0;
     if (!(slots <= kMaxSlots)) return static_cast<int>(kMaxSlots);
@@ -30,9 +30,9 @@ int grid_slots_for(const Spec& spec) {
 
 Workspace::Workspace() : Workspace(kCoefSlots, kGridSlots, kMaxCoeffs) {}
 
-Workspace::Workspace(const Spec& spec)
-    : Workspace(std::max(0, cosine_terms(spec.taps, spec.type)) + 3, grid_slots_for(spec),
-                std::max(0, spec.taps)) {}
+Workspace::Workspace(const Requirements& req)
+    : Workspace(std::max(0, cosine_terms(req.taps, req.type)) + 3, grid_slots_for(req),
+                std::max(0, req.taps)) {}
 
 Workspace::Workspace(int coef_slots, int grid_slots, int max_taps)
     : ad(coef_slots),

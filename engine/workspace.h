@@ -27,7 +27,7 @@
 
 #include <vector>
 
-#include "engine/spec.h"
+#include "engine/requirements.h"
 
 namespace fir {
 
@@ -36,7 +36,7 @@ class Workspace {
   // The console program's capacities: up to 128 taps and 1056 grid points.
   Workspace();
   // Room for exactly this design, however long its grid.
-  explicit Workspace(const Spec& spec);
+  explicit Workspace(const Requirements& req);
   // Room for nfcns up to coef_slots - 3, grid points up to grid_slots - 1, taps up to max_taps.
   Workspace(int coef_slots, int grid_slots, int max_taps);
 

@@ -23,15 +23,15 @@ double Candidate::worst_ratio(const Request& request, bool of_quantized) const {
 
 Candidate Designer::design(int taps, fir::Progress* progress) {
   Candidate c;
-  c.spec = request_.spec;
-  c.spec.taps = taps;
+  c.req = request_.req;
+  c.req.taps = taps;
   std::optional<fir::Workspace> workspace;  // the console's numerics: room for exactly this design
   fir::Result r;
   if (request_.classic) {
-    workspace.emplace(c.spec);
-    r = fir::design(c.spec, *workspace, progress);
+    workspace.emplace(c.req);
+    r = fir::design(c.req, *workspace, progress);
   } else {
-    r = fir::design_refined(c.spec, refined_, progress, options_);
+    r = fir::design_refined(c.req, refined_, progress, options_);
   }
   c.designed = r.designed();
   if (!c.designed) {
@@ -49,13 +49,13 @@ Candidate Designer::design(int taps, fir::Progress* progress) {
 
   const std::vector<bool> relative = request_.relative();
   if (!request_.targets.empty()) {
-    c.achieved = band_errors(c.spec, relative, c.taps);
+    c.achieved = band_errors(c.req, relative, c.taps);
     c.meets = c.trustworthy() && within(c.achieved, request_.targets);
   }
   if (request_.frac_bits) {
     c.quantized = quantize(c.taps, *request_.frac_bits);
     if (!request_.targets.empty() && c.quantized->fits) {
-      c.achieved_quantized = band_errors(c.spec, relative, c.quantized->taps);
+      c.achieved_quantized = band_errors(c.req, relative, c.quantized->taps);
       c.meets_quantized = c.trustworthy() && within(c.achieved_quantized, request_.targets);
     }
   }

@@ -14,7 +14,7 @@
 namespace firopt {
 
 struct Candidate {
-  fir::Spec spec;                   // the request's, at this length
+  fir::Requirements req;                   // the request's, at this length
   bool designed = false;            // false: the engine refused (refusal says why)
   std::string refusal;
   fir::Stop stop = fir::Stop::kConverged;

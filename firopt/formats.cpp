@@ -81,9 +81,9 @@ std::string json(const Written& w) {
   for (const double h : d.taps) coefficients.push_back(h);
 
   Json j;
-  j["taps"] = q.spec.taps;
-  j["type"] = type_name(q.spec.type);
-  j["grid_density"] = q.spec.grid_density;
+  j["taps"] = q.req.taps;
+  j["type"] = type_name(q.req.type);
+  j["grid_density"] = q.req.grid_density;
   j["fs"] = q.fs ? Json(*q.fs) : Json(nullptr);
   j["bands"] = bands;
   j["deviation"] = d.dev;
@@ -147,11 +147,11 @@ std::string c_array(const Written& w) {
   const Request& q = w.request;
   const Candidate& d = w.design;
   const std::string unit = q.fs ? " Hz" : "";
-  std::string s = "/* firopt: " + std::string(type_name(q.spec.type)) + " filter, " +
-                  std::to_string(q.spec.taps) + " taps, grid density " +
-                  std::to_string(q.spec.grid_density) + "\n";
+  std::string s = "/* firopt: " + std::string(type_name(q.req.type)) + " filter, " +
+                  std::to_string(q.req.taps) + " taps, grid density " +
+                  std::to_string(q.req.grid_density) + "\n";
   if (q.fs) s += " * sampling rate " + shortest(*q.fs) + " Hz\n";
-  const char* const value = q.spec.type == fir::FilterType::kDifferentiator ? "slope" : "value";
+  const char* const value = q.req.type == fir::FilterType::kDifferentiator ? "slope" : "value";
   for (size_t i = 0; i < q.given.size(); ++i) {
     const fir::Band& b = q.given[i];
     s += " * band " + std::to_string(i + 1) + ": " + shortest(b.lower) + " to " + shortest(b.upper) + unit +
@@ -168,7 +168,7 @@ std::string c_array(const Written& w) {
   for (const std::string& line : target_report(q, d)) s += " * " + line + "\n";
   for (const std::string& warning : w.warnings) s += " * warning: " + warning + "\n";
   s += " */\n";
-  const std::string size = "[" + std::to_string(q.spec.taps) + "]";
+  const std::string size = "[" + std::to_string(q.req.taps) + "]";
   if (d.quantized) {
     s += "#include <stdint.h>\n";
     s += "#define " + upper_case(q.name) + "_FRAC_BITS " + std::to_string(*q.frac_bits) + "\n";

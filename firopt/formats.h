@@ -24,7 +24,7 @@
 namespace firopt {
 
 struct Written {
-  const Request& request;  // spec.taps: the length written
+  const Request& request;  // req.taps: the length written
   const Candidate& design;
   std::vector<std::string> warnings;
   const Search* search = nullptr;  // with --taps auto

@@ -113,18 +113,18 @@ double refine(const BandError& e, double lo, double hi, double sign, double best
 
 }  // namespace
 
-std::vector<double> band_errors(const fir::Spec& spec, const std::vector<bool>& relative,
+std::vector<double> band_errors(const fir::Requirements& req, const std::vector<bool>& relative,
                                 const std::vector<double>& taps) {
-  const fir::FilterCase fc = fir::filter_case(spec.taps, spec.type);
+  const fir::FilterCase fc = fir::filter_case(req.taps, req.type);
   const Amplitude amplitude(taps, fc.neg == 1);
   const double spacing =
-      fir::grid_step(spec.grid_density, fir::cosine_terms(spec.taps, spec.type)) / kJudgeFactor;
+      fir::grid_step(req.grid_density, fir::cosine_terms(req.taps, req.type)) / kJudgeFactor;
   std::vector<double> largest;
   std::vector<double> f, e;
-  for (std::size_t k = 0; k < spec.bands.size(); ++k) {
-    const BandError error{amplitude, spec.type, spec.bands[k], relative[k]};
-    const double lo = spec.bands[k].lower;
-    const double hi = spec.bands[k].upper;
+  for (std::size_t k = 0; k < req.bands.size(); ++k) {
+    const BandError error{amplitude, req.type, req.bands[k], relative[k]};
+    const double lo = req.bands[k].lower;
+    const double hi = req.bands[k].upper;
     const long long cells = hi > lo ? static_cast<long long>(std::ceil((hi - lo) / spacing)) : 0;
     f.clear();
     e.clear();

@@ -22,7 +22,7 @@
 
 #include <vector>
 
-#include "engine/spec.h"
+#include "engine/requirements.h"
 
 namespace firopt {
 
@@ -40,9 +40,9 @@ class Amplitude {
   std::vector<double> b_;
 };
 
-// The largest error in each band of `spec` (its taps, type, grid density and bands, in cycles
+// The largest error in each band of `req` (its taps, type, grid density and bands, in cycles
 // per sample) of the filter `taps`; relative[i] marks a band whose error is relative.
-std::vector<double> band_errors(const fir::Spec& spec, const std::vector<bool>& relative,
+std::vector<double> band_errors(const fir::Requirements& req, const std::vector<bool>& relative,
                                 const std::vector<double>& taps);
 
 }  // namespace firopt

@@ -38,7 +38,7 @@ constexpr int kMissed = 4;
 // is a terminal; silent otherwise.
 class TerminalProgress : public fir::Progress {
  public:
-  bool wanted(const fir::Spec& spec) const { return spec.taps > kLongDesign && isatty(STDERR_FILENO) == 1; }
+  bool wanted(const fir::Requirements& req) const { return req.taps > kLongDesign && isatty(STDERR_FILENO) == 1; }
   void level(int pass, double deviation) override {
     std::fprintf(stderr, "\rfiropt: pass %d, deviation %.6e ", pass, deviation);
     shown_ = true;
@@ -112,7 +112,7 @@ int finish(const firopt::Request& request, const firopt::Candidate& design, cons
 
   const bool targets = !request.targets.empty();
   if (search) {
-    std::string line = std::to_string(request.spec.taps) + " taps meet the targets";
+    std::string line = std::to_string(request.req.taps) + " taps meet the targets";
     if (design.quantized) {
       line += " at " + std::to_string(*request.frac_bits) + " fractional bits (" + std::to_string(*search->answer) +
               " in floating point)";
@@ -148,7 +148,7 @@ int search(const firopt::Request& request, firopt::Designer& designer) {
   if (s.overflow) return fail(s.designed.at(s.overflow_taps).quantized->overflow);
   if (const std::optional<int> n = s.chosen()) {
     firopt::Request chosen = request;
-    chosen.spec.taps = *n;
+    chosen.req.taps = *n;
     return finish(chosen, s.designed.at(*n), &s);
   }
   std::string message;
@@ -164,7 +164,7 @@ int search(const firopt::Request& request, firopt::Designer& designer) {
     message = "no length up to " + std::to_string(request.max_taps()) + " meets the targets";
   }
   if (const firopt::Candidate* best = s.best(request)) {
-    message += "; the closest, " + std::to_string(best->spec.taps) + " taps, achieves";
+    message += "; the closest, " + std::to_string(best->req.taps) + " taps, achieves";
     const std::vector<double>& a = s.quantizing ? best->achieved_quantized : best->achieved;
     for (std::size_t i = 0; i < a.size(); ++i) {
       message += (i == 0 ? " " : ", ") + std::string("band ") + std::to_string(i + 1) + " " + firopt::shortest(a[i]) +
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
 
   TerminalProgress progress;
   const firopt::Candidate design =
-      designer.design(request.spec.taps, progress.wanted(request.spec) ? &progress : nullptr);
+      designer.design(request.req.taps, progress.wanted(request.req) ? &progress : nullptr);
   progress.finish();
   return finish(request, design, nullptr);
 }

@@ -77,7 +77,7 @@ bool parse_band(const std::string& text, fir::Band& band, std::optional<Target>&
 std::vector<bool> Request::relative() const {
   std::vector<bool> r;
   for (const Target& t : targets) r.push_back(t.relative);
-  if (r.empty()) r.assign(spec.bands.size(), false);
+  if (r.empty()) r.assign(req.bands.size(), false);
   return r;
 }
 
@@ -107,10 +107,10 @@ Checked check_request(const CommandLine& line) {
   r.classic = line.classic;
   if (*line.taps == "auto") {
     r.auto_taps = true;
-  } else if (!parse_int(*line.taps, r.spec.taps) || r.spec.taps < kMinTaps || r.spec.taps > kMaxTaps) {
+  } else if (!parse_int(*line.taps, r.req.taps) || r.req.taps < kMinTaps || r.req.taps > kMaxTaps) {
     return refuse("--taps", *line.taps, taps_rule);
   }
-  if (r.classic && r.spec.taps > kMaxClassicTaps) {
+  if (r.classic && r.req.taps > kMaxClassicTaps) {
     return refuse("--taps", *line.taps,
                   "with --classic the length must be at most " + std::to_string(kMaxClassicTaps) +
                       " (the console program's numerics)");
@@ -128,19 +128,19 @@ Checked check_request(const CommandLine& line) {
 
   if (line.type) {
     if (*line.type == "bandpass") {
-      r.spec.type = fir::FilterType::kBandpass;
+      r.req.type = fir::FilterType::kBandpass;
     } else if (*line.type == "differentiator") {
-      r.spec.type = fir::FilterType::kDifferentiator;
+      r.req.type = fir::FilterType::kDifferentiator;
     } else if (*line.type == "hilbert") {
-      r.spec.type = fir::FilterType::kHilbert;
+      r.req.type = fir::FilterType::kHilbert;
     } else {
       return refuse("--type", *line.type, "the type must be bandpass, differentiator or hilbert");
     }
   }
 
   if (line.grid) {
-    if (!parse_int(*line.grid, r.spec.grid_density) || r.spec.grid_density < kMinGrid ||
-        r.spec.grid_density > kMaxGrid) {
+    if (!parse_int(*line.grid, r.req.grid_density) || r.req.grid_density < kMinGrid ||
+        r.req.grid_density > kMaxGrid) {
       return refuse("--grid", *line.grid,
                     "the grid density must be a whole number from " + std::to_string(kMinGrid) + " to " +
                         std::to_string(kMaxGrid));
@@ -226,11 +226,11 @@ Checked check_request(const CommandLine& line) {
       b.lower = b.lower / *r.fs;
       b.upper = b.upper / *r.fs;
     }
-    r.spec.bands.push_back(b);
+    r.req.bands.push_back(b);
   }
   if (!r.targets.empty()) {
     std::size_t band = 0;
-    const std::string rule = resolve_targets(r.spec.type, r.targets, r.spec.bands, r.given, band);
+    const std::string rule = resolve_targets(r.req.type, r.targets, r.req.bands, r.given, band);
     if (!rule.empty()) return refuse("--band", line.bands[band], rule);
   }
   if (r.auto_taps && r.targets.empty()) {

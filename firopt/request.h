@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/spec.h"
+#include "engine/requirements.h"
 #include "firopt/command_line.h"
 #include "firopt/targets.h"
 
@@ -28,7 +28,7 @@ constexpr int kUsageStatus = 2;  // bad usage or a bad value
 enum class Format { kText, kCsv, kJson, kC };
 
 struct Request {
-  fir::Spec spec;                    // frequencies in cycles per sample
+  fir::Requirements req;                    // frequencies in cycles per sample
   std::vector<fir::Band> given;      // the bands as typed (Hz with --fs)
   std::optional<double> fs;          // the sampling rate, with --fs
   Format format = Format::kText;

@@ -7,13 +7,13 @@
 
 namespace firopt {
 
-bool parity_allowed(const fir::Spec& spec, int parity) {
-  const fir::FilterCase fc = fir::filter_case(parity == 1 ? kMinTaps : kMinTaps + 1, spec.type);
-  for (const fir::Band& band : spec.bands) {
+bool parity_allowed(const fir::Requirements& req, int parity) {
+  const fir::FilterCase fc = fir::filter_case(parity == 1 ? kMinTaps : kMinTaps + 1, req.type);
+  for (const fir::Band& band : req.bands) {
     const auto asks = [&](double f) {
       double des = 0.0, wt = 0.0;
       bool at_zero = false;
-      fir::band_target(spec.type, band, f, des, wt, at_zero);
+      fir::band_target(req.type, band, f, des, wt, at_zero);
       return des != 0.0;
     };
     if (fir::zero_at_dc(fc) && band.lower == 0.0 && asks(0.0)) return false;
@@ -23,7 +23,7 @@ bool parity_allowed(const fir::Spec& spec, int parity) {
 }
 
 std::optional<int> estimate_taps(const Request& request) {
-  const std::vector<fir::Band>& bands = request.spec.bands;
+  const std::vector<fir::Band>& bands = request.req.bands;
   double df = 0.0;
   const auto narrower = [&df](double gap) {
     if (gap > 0.0 && (df == 0.0 || gap < df)) df = gap;
@@ -147,7 +147,7 @@ Search search_taps(const Request& request, Designer& designer,
   std::optional<int> shortest[2];
   bool allowed[2];
   for (const int parity : {start % 2, 1 - start % 2}) {
-    allowed[parity] = parity_allowed(request.spec, parity);
+    allowed[parity] = parity_allowed(request.req, parity);
     if (allowed[parity]) shortest[parity] = searcher.shortest(parity, start);
   }
   const auto pick = [&shortest]() -> std::optional<int> {

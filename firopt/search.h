@@ -29,7 +29,7 @@ namespace firopt {
 int quantized_reach(int answer, int max_taps);
 
 // Whether lengths of this parity (taps % 2) can meet the bands at all.
-bool parity_allowed(const fir::Spec& spec, int parity);
+bool parity_allowed(const fir::Requirements& req, int parity);
 
 // N = (-20 log10(sqrt(dp ds)) - 13) / (14.6 Df) + 1, rounded up and held within the lengths
 // accepted: Df the narrowest gap between bands (a single band: its distance to 0 or 0.5,

@@ -53,7 +53,7 @@ const char* target_key(TargetKind kind) {
   return "";
 }
 
-std::string resolve_targets(fir::FilterType type, std::vector<Target>& targets, std::vector<fir::Band>& spec_bands,
+std::string resolve_targets(fir::FilterType type, std::vector<Target>& targets, std::vector<fir::Band>& filter_bands,
                             std::vector<fir::Band>& given, std::size_t& band) {
   double gain = 0.0;
   for (const fir::Band& b : given) gain = std::max(gain, std::fabs(b.value));
@@ -85,7 +85,7 @@ std::string resolve_targets(fir::FilterType type, std::vector<Target>& targets, 
     const double scale = t.relative ? std::fabs(b.value) : 1.0;
     const double weight = 1.0 / (t.bound * scale);
     if (!(t.bound > 0.0) || !std::isfinite(weight)) return "the target is too small to be represented";
-    spec_bands[band].weight = weight;
+    filter_bands[band].weight = weight;
     given[band].weight = weight;
   }
   return "";

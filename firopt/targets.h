@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/spec.h"
+#include "engine/requirements.h"
 
 namespace firopt {
 
@@ -35,9 +35,9 @@ bool looks_like_target(const std::string& text);  // has the form KEY=...
 double ripple_bound(double value, double ripple_db);
 double atten_bound(double gain, double atten_db);
 
-// The bound of every target and the weight of every band (the spec's bands and the given ones
+// The bound of every target and the weight of every band (the requirements' bands and the given ones
 // alike). Returns an empty string, or the rule a band breaks, with its index in `band`.
-std::string resolve_targets(fir::FilterType type, std::vector<Target>& targets, std::vector<fir::Band>& spec_bands,
+std::string resolve_targets(fir::FilterType type, std::vector<Target>& targets, std::vector<fir::Band>& filter_bands,
                             std::vector<fir::Band>& given, std::size_t& band);
 
 const char* target_key(TargetKind kind);  // "dev", "ripple", "atten"

@@ -18,35 +18,35 @@ std::string frequency(const Request& request, double f) {
 }  // namespace
 
 std::vector<std::string> band_warnings(const Request& request) {
-  const fir::Spec& spec = request.spec;
-  const fir::FilterCase fc = fir::filter_case(spec.taps, spec.type);
+  const fir::Requirements& req = request.req;
+  const fir::FilterCase fc = fir::filter_case(req.taps, req.type);
   const char* const filter = fc.neg == 0 ? "an even-length symmetric (bandpass) filter"
                              : fc.nodd == 1 ? "an odd-length antisymmetric filter"
                                             : "an antisymmetric filter";
   std::vector<std::string> warnings;
-  for (size_t i = 0; i < spec.bands.size(); ++i) {
-    const fir::Band& band = spec.bands[i];
+  for (size_t i = 0; i < req.bands.size(); ++i) {
+    const fir::Band& band = req.bands[i];
     const fir::Band& given = request.given[i];
     const auto check = [&](bool forced_zero, double f) {
       if (!forced_zero || f < band.lower || f > band.upper) return;
       double des = 0.0, wt = 0.0;
       bool at_zero = false;
-      fir::band_target(spec.type, band, f, des, wt, at_zero);
+      fir::band_target(req.type, band, f, des, wt, at_zero);
       if (des == 0.0) return;
       warnings.push_back("band " + std::to_string(i + 1) + " (" + shortest(given.lower) + " to " +
                          shortest(given.upper) + ") asks for " + shortest(des) + " at " +
                          frequency(request, f) + ", where " + filter + " of " +
-                         std::to_string(spec.taps) + " taps is always zero");
+                         std::to_string(req.taps) + " taps is always zero");
     };
     check(fir::zero_at_dc(fc), 0.0);
     check(fir::zero_at_nyquist(fc), 0.5);
 
-    if (i > 0 && spec.bands[i - 1].upper == band.lower) {
+    if (i > 0 && req.bands[i - 1].upper == band.lower) {
       const double f = band.lower;
       double below = 0.0, above = 0.0, wt = 0.0;
       bool at_zero = false;
-      fir::band_target(spec.type, spec.bands[i - 1], f, below, wt, at_zero);
-      fir::band_target(spec.type, band, f, above, wt, at_zero);
+      fir::band_target(req.type, req.bands[i - 1], f, below, wt, at_zero);
+      fir::band_target(req.type, band, f, above, wt, at_zero);
       if (below != above) {
         warnings.push_back("bands " + std::to_string(i) + " and " + std::to_string(i + 1) + " touch at " +
                            frequency(request, f) + " asking for " + shortest(below) + " and " +

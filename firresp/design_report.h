@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/linear_phase.h"
-#include "engine/spec.h"
+#include "engine/requirements.h"
 
 namespace firresp {
 

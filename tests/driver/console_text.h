@@ -80,20 +80,20 @@ inline std::string decimal(double v) {
 
 // Keyboard replies for a design: "5", the four integers, the edges, then gain and weight.
 inline std::string typed(int nfilt, int jtype, int nbands, int lgrid,
-                         const std::vector<firtest::BandSpec>& bands) {
+                         const std::vector<firtest::BandValues>& bands) {
   std::string s = "5\n" + std::to_string(nfilt) + " " + std::to_string(jtype) + " " +
                   std::to_string(nbands) + " " + std::to_string(lgrid) + "\n";
   for (const auto& b : bands) s += decimal(b.lower) + "\n" + decimal(b.upper) + "\n";
   for (const auto& b : bands) s += decimal(b.value) + " " + decimal(b.weight) + "\n";
   return s;
 }
-inline std::string typed(int nfilt, int jtype, int lgrid, const std::vector<firtest::BandSpec>& bands) {
+inline std::string typed(int nfilt, int jtype, int lgrid, const std::vector<firtest::BandValues>& bands) {
   return typed(nfilt, jtype, static_cast<int>(bands.size()), lgrid, bands);
 }
 
 // The echo of corrected parameters.
 inline std::string echo(int nfilt, int jtype, int nbands, int lgrid,
-                        const std::vector<firtest::BandSpec>& bands) {
+                        const std::vector<firtest::BandValues>& bands) {
   char b[256];
   std::snprintf(b, sizeof b, "#coeff = %d\nType = %d\n#bands =  %d\nGrid = %d\n", nfilt, jtype,
                 nbands, lgrid);

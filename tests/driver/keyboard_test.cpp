@@ -214,7 +214,7 @@ TEST(KeyboardDialogue, BandCounts) {
   }
 
   // Ten bands: twenty edges and ten band questions, then the run goes on.
-  std::vector<firtest::BandSpec> ten;
+  std::vector<firtest::BandValues> ten;
   for (int b = 0; b < 10; ++b) ten.push_back({0.05 * b, 0.05 * b + 0.03, b % 2 == 0 ? 1.0 : 0.0, 1.0});
   const RunResult r = firtest::run_program(drvtest::typed(100, 1, 16, ten));
   const std::string head = kBanner + kMenu + drvtest::dialogue(10) + drvtest::echo(100, 1, 10, 16, ten);

@@ -13,7 +13,7 @@ namespace {
 using drvtest::kBanner;
 using drvtest::kExit;
 using drvtest::kMenu;
-using firtest::BandSpec;
+using firtest::BandValues;
 using firtest::RunResult;
 
 using drvtest::expect_fatal;
@@ -120,7 +120,7 @@ TEST(Menu, EndOfInputIsFatal) {
 // echo; type 0 is refused only after the whole echo; small band counts and grid densities are
 // corrected before the echo.
 TEST(Validation, LengthAndTypeRefusals) {
-  const std::vector<BandSpec> lowpass = {{0.0, 0.1, 1.0, 1.0}, {0.2, 0.5, 0.0, 1.0}};
+  const std::vector<BandValues> lowpass = {{0.0, 0.1, 1.0, 1.0}, {0.2, 0.5, 0.0, 1.0}};
   const std::string too_long = "Error: # coeff > 128\n" + kExit;
   const std::string too_short = "Error: # coeff < 3\n" + kExit;
   struct Row {
@@ -152,7 +152,7 @@ TEST(Validation, LengthAndTypeRefusals) {
 }
 
 TEST(Validation, LengthsAtTheLimitsPass) {
-  const std::vector<BandSpec> lowpass = {{0.0, 0.1, 1.0, 1.0}, {0.2, 0.5, 0.0, 1.0}};
+  const std::vector<BandValues> lowpass = {{0.0, 0.1, 1.0, 1.0}, {0.2, 0.5, 0.0, 1.0}};
   for (int nfilt : {3, 4, 127, 128}) {
     SCOPED_TRACE("nfilt " + std::to_string(nfilt));
     const RunResult r = firtest::run_program(drvtest::typed(nfilt, 1, 16, lowpass));
@@ -167,7 +167,7 @@ TEST(Validation, LengthsAtTheLimitsPass) {
 // A grid density below 1 is the default 16: the run is the same, output and file, as one that
 // typed 16 (the typed value is never shown).
 TEST(Validation, GridDensityBelowOneIsSixteen) {
-  const std::vector<BandSpec> bands = {{0.0, 0.1, 1.0, 1.0}, {0.2, 0.5, 0.0, 1.0}};
+  const std::vector<BandValues> bands = {{0.0, 0.1, 1.0, 1.0}, {0.2, 0.5, 0.0, 1.0}};
   const RunResult ref = firtest::run_program(drvtest::typed(25, 1, 16, bands));
   ASSERT_EQ(ref.status, 0);
   EXPECT_NE(ref.out.find("\nGrid = 16\n"), std::string::npos);
@@ -182,7 +182,7 @@ TEST(Validation, GridDensityBelowOneIsSixteen) {
 
 // A type other than 0..3 is designed as type 3; only the report's title line is missing.
 TEST(Validation, OtherTypesAreDesignedAsHilbert) {
-  const std::vector<BandSpec> band = {{0.05, 0.5, 1.0, 1.0}};
+  const std::vector<BandValues> band = {{0.05, 0.5, 1.0, 1.0}};
   const RunResult ref = firtest::run_program(drvtest::typed(20, 3, 16, band));
   ASSERT_EQ(ref.status, 0);
   const std::string title = "                        HILBERT TRANSFORMER\n";

@@ -17,13 +17,13 @@
 
 namespace {
 
-using firtest::BandSpec;
+using firtest::BandValues;
 
 struct Row {
   const char* name;
   int nfilt;
   int jtype;
-  std::vector<BandSpec> bands;
+  std::vector<BandValues> bands;
 };
 
 const std::vector<Row> kRows = {

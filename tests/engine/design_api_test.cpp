@@ -1,4 +1,4 @@
-// The engine as a value: a spec in, a result out, in a workspace the caller owns. Designs do not
+// The engine as a value: the requirements in, a result out, in a workspace the caller owns. Designs do not
 // depend on what ran before in the same workspace, on the workspace's capacity, or on other
 // designs running at the same time.
 #include <gtest/gtest.h>
@@ -18,27 +18,27 @@ using firtest::make_params;
 
 struct Row {
   const char* name;
-  fir::Spec spec;
+  fir::Requirements req;
   fir::Outcome outcome;
   fir::Stop stop;
 };
 
 std::vector<Row> rows() {
-  const auto spec = [](const fir::DesignParams& p) { return fir::to_spec(p); };
+  const auto req = [](const fir::DesignParams& p) { return fir::to_requirements(p); };
   return {
-      {"example1", spec(enginetest::example(1)), fir::Outcome::kDesigned, fir::Stop::kConverged},
-      {"example2", spec(enginetest::example(2)), fir::Outcome::kDesigned, fir::Stop::kConverged},
-      {"example3", spec(enginetest::example(3)), fir::Outcome::kDesigned, fir::Stop::kConverged},
-      {"example4", spec(enginetest::example(4)), fir::Outcome::kDesigned, fir::Stop::kConverged},
-      {"all_pass_deviation_falls", spec(make_params(15, 1, {{0.0, 0.5, 1.0, 1.0}})), fir::Outcome::kDesigned,
+      {"example1", req(enginetest::example(1)), fir::Outcome::kDesigned, fir::Stop::kConverged},
+      {"example2", req(enginetest::example(2)), fir::Outcome::kDesigned, fir::Stop::kConverged},
+      {"example3", req(enginetest::example(3)), fir::Outcome::kDesigned, fir::Stop::kConverged},
+      {"example4", req(enginetest::example(4)), fir::Outcome::kDesigned, fir::Stop::kConverged},
+      {"all_pass_deviation_falls", req(make_params(15, 1, {{0.0, 0.5, 1.0, 1.0}})), fir::Outcome::kDesigned,
        fir::Stop::kDeviationFell},
-      {"pass_limit", spec(make_params(95, 1, {{0.0, 0.2, 1.0, 1.0}, {0.205, 0.4, 0.0, 1.0}})),
+      {"pass_limit", req(make_params(95, 1, {{0.0, 0.2, 1.0, 1.0}, {0.205, 0.4, 0.0, 1.0}})),
        fir::Outcome::kDesigned, fir::Stop::kPassLimit},
-      {"differentiator_128", spec(make_params(128, 2, {{0.0, 0.5, 1.0, 1.0}})), fir::Outcome::kDesigned,
+      {"differentiator_128", req(make_params(128, 2, {{0.0, 0.5, 1.0, 1.0}})), fir::Outcome::kDesigned,
        fir::Stop::kConverged},
-      {"too_few_points", spec(make_params(24, 1, {{0.0, 0.01, 1.0, 1.0}, {0.49, 0.5, 0.0, 1.0}}, 1)),
+      {"too_few_points", req(make_params(24, 1, {{0.0, 0.01, 1.0, 1.0}, {0.49, 0.5, 0.0, 1.0}}, 1)),
        fir::Outcome::kTooFewGridPoints, fir::Stop::kConverged},
-      {"differentiator_at_zero", spec(make_params(32, 2, {{0.1, 0.2, 1.0, 1.0}, {0.0, 0.05, 1.0, 1.0}})),
+      {"differentiator_at_zero", req(make_params(32, 2, {{0.1, 0.2, 1.0, 1.0}, {0.0, 0.05, 1.0, 1.0}})),
        fir::Outcome::kDifferentiatorAtZero, fir::Stop::kConverged},
   };
 }
@@ -88,31 +88,31 @@ void expect_identical(const Copy& a, const Copy& b, const std::string& what) {
 TEST(DesignApi, OutcomesAndStopsComeBackAsValues) {
   fir::Workspace ws;
   for (const Row& row : rows()) {
-    const fir::Result r = fir::design(row.spec, ws);
+    const fir::Result r = fir::design(row.req, ws);
     EXPECT_EQ(r.outcome, row.outcome) << row.name << ": " << fir::refusal_text(r.outcome);
     if (!r.designed()) continue;
     EXPECT_EQ(r.stop, row.stop) << row.name;
-    EXPECT_EQ(r.taps.size, row.spec.taps) << row.name;
+    EXPECT_EQ(r.taps.size, row.req.taps) << row.name;
     EXPECT_EQ(r.extremal_frequencies.size, r.nfcns + 1) << row.name;
     // The whole response is the half and its mirror.
-    const int n = row.spec.taps;
+    const int n = row.req.taps;
     const double sign = r.symmetry.neg == 1 ? -1.0 : 1.0;
     for (int j = 1; j <= n / 2; ++j) {
       EXPECT_EQ(r.taps[j - 1], r.half[j]) << row.name << " tap " << j - 1;
       EXPECT_EQ(r.taps[n - j], sign * r.half[j]) << row.name << " tap " << n - j;
     }
   }
-  // Specs the engine cannot take are refused, not run.
-  fir::Spec bad = fir::to_spec(enginetest::example(1));
+  // Requirements the engine cannot take are refused, not run.
+  fir::Requirements bad = fir::to_requirements(enginetest::example(1));
   bad.taps = 2;
-  EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kInvalidSpec);
-  bad = fir::to_spec(enginetest::example(1));
+  EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kInvalidRequirements);
+  bad = fir::to_requirements(enginetest::example(1));
   bad.bands.clear();
-  EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kInvalidSpec);
-  bad = fir::to_spec(enginetest::example(1));
+  EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kInvalidRequirements);
+  bad = fir::to_requirements(enginetest::example(1));
   bad.grid_density = 0;
-  EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kInvalidSpec);
-  bad = fir::to_spec(enginetest::example(1));
+  EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kInvalidRequirements);
+  bad = fir::to_requirements(enginetest::example(1));
   bad.taps = 129;
   EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kDoesNotFit);
 }
@@ -124,15 +124,15 @@ TEST(DesignApi, ResultDoesNotDependOnTheWorkspaceOrWhatRanBefore) {
   std::vector<Copy> fresh;
   for (const Row& row : all) {
     fir::Workspace ws;
-    fresh.push_back(copy(fir::design(row.spec, ws)));
+    fresh.push_back(copy(fir::design(row.req, ws)));
   }
   fir::Workspace shared;
   for (int k = static_cast<int>(all.size()) - 1; k >= 0; --k) {
-    expect_identical(copy(fir::design(all[k].spec, shared)), fresh[k], std::string(all[k].name) + " reused");
+    expect_identical(copy(fir::design(all[k].req, shared)), fresh[k], std::string(all[k].name) + " reused");
   }
   for (std::size_t k = 0; k < all.size(); ++k) {
-    fir::Workspace sized(all[k].spec);
-    expect_identical(copy(fir::design(all[k].spec, sized)), fresh[k], std::string(all[k].name) + " sized");
+    fir::Workspace sized(all[k].req);
+    expect_identical(copy(fir::design(all[k].req, sized)), fresh[k], std::string(all[k].name) + " sized");
   }
 }
 
@@ -140,7 +140,7 @@ TEST(DesignApi, DesignsOnTwoThreadsMatchTheSequentialOnes) {
   const std::vector<Row> all = rows();
   std::vector<Copy> sequential;
   fir::Workspace ws;
-  for (const Row& row : all) sequential.push_back(copy(fir::design(row.spec, ws)));
+  for (const Row& row : all) sequential.push_back(copy(fir::design(row.req, ws)));
 
   // Each thread runs every design, in opposite orders, several times over.
   std::vector<Copy> forward(all.size()), backward(all.size());
@@ -149,7 +149,7 @@ TEST(DesignApi, DesignsOnTwoThreadsMatchTheSequentialOnes) {
     for (int round = 0; round < 5; ++round) {
       for (std::size_t i = 0; i < all.size(); ++i) {
         const std::size_t k = reverse ? all.size() - 1 - i : i;
-        out[k] = copy(fir::design(all[k].spec, own));
+        out[k] = copy(fir::design(all[k].req, own));
       }
     }
   };

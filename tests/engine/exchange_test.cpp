@@ -62,7 +62,7 @@ TEST(ExchangeState, GridPointOneRestoredAndSetStrictlyIncreasing) {
   for (int choice = 1; choice <= 4; ++choice) {
     ws.clear();
     const fir::DesignParams p = example(choice);
-    ASSERT_EQ(fir::build_grid(fir::to_spec(p), ws), fir::Outcome::kDesigned);
+    ASSERT_EQ(fir::build_grid(fir::to_requirements(p), ws), fir::Outcome::kDesigned);
     const double before = ws.grid[1];
     int passes = 0;
     fir::remez(ws, p.edge[1], p.edge[2 * p.nbands], nullptr, passes);

@@ -20,11 +20,11 @@ using firtest::make_params;
 using enginetest::example;
 
 fir::FilterCase build(const fir::DesignParams& p) {
-  const fir::Spec spec = fir::to_spec(p);
+  const fir::Requirements req = fir::to_requirements(p);
   ws.clear();
-  const fir::Outcome outcome = fir::build_grid(spec, ws);
+  const fir::Outcome outcome = fir::build_grid(req, ws);
   EXPECT_EQ(outcome, fir::Outcome::kDesigned) << fir::refusal_text(outcome);
-  return fir::filter_case(spec.taps, spec.type);
+  return fir::filter_case(req.taps, req.type);
 }
 
 int case_number(const fir::FilterCase& fc) { return 1 + 2 * fc.neg + (1 - fc.nodd); }

@@ -15,21 +15,21 @@ namespace enginetest {
 
 struct LongRow {
   const char* name;
-  fir::Spec spec;
+  fir::Requirements req;
 };
 
 inline void PrintTo(const LongRow& r, std::ostream* os) { *os << r.name; }
 
-inline fir::Spec spec(int taps, fir::FilterType type, std::vector<fir::Band> bands) {
-  fir::Spec s;
+inline fir::Requirements req(int taps, fir::FilterType type, std::vector<fir::Band> bands) {
+  fir::Requirements s;
   s.taps = taps;
   s.type = type;
   s.bands = std::move(bands);
   return s;
 }
 
-inline fir::Spec lowpass(int taps, double transition) {
-  return spec(taps, fir::FilterType::kBandpass, {{0.0, 0.2, 1.0, 1.0}, {0.2 + transition, 0.5, 0.0, 10.0}});
+inline fir::Requirements lowpass(int taps, double transition) {
+  return req(taps, fir::FilterType::kBandpass, {{0.0, 0.2, 1.0, 1.0}, {0.2 + transition, 0.5, 0.0, 10.0}});
 }
 
 // A result with its taps copied out (its views are cleared: the workspace is gone).
@@ -38,7 +38,7 @@ struct Designed {
   std::vector<double> taps;
 };
 
-inline Designed run(const fir::Spec& s, int threads) {
+inline Designed run(const fir::Requirements& s, int threads) {
   fir::RefinedWorkspace ws;
   fir::RefinedOptions options;
   options.threads = threads;
@@ -52,7 +52,7 @@ inline Designed run(const fir::Spec& s, int threads) {
 }
 
 // Converged, the accuracy check quiet, and the independent dense check satisfied.
-inline void expect_true_optimum(const fir::Spec& s) {
+inline void expect_true_optimum(const fir::Requirements& s) {
   const Designed d = run(s, 2);
   ASSERT_TRUE(d.result.designed()) << fir::refusal_text(d.result.outcome);
   EXPECT_EQ(d.result.stop, fir::Stop::kConverged) << "after " << d.result.passes << " passes";

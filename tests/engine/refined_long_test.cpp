@@ -13,7 +13,7 @@ using enginetest::lowpass;
 
 class LongestDesign : public ::testing::TestWithParam<LongRow> {};
 
-TEST_P(LongestDesign, ConvergesQuietlyToTheTrueOptimum) { enginetest::expect_true_optimum(GetParam().spec); }
+TEST_P(LongestDesign, ConvergesQuietlyToTheTrueOptimum) { enginetest::expect_true_optimum(GetParam().req); }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongestDesign,
                          ::testing::Values(LongRow{"Lowpass2047", lowpass(2047, 0.0036)},

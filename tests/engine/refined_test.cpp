@@ -19,11 +19,11 @@ using enginetest::Designed;
 using enginetest::LongRow;
 using enginetest::lowpass;
 using enginetest::run;
-using enginetest::spec;
+using enginetest::req;
 
 class LongDesign : public ::testing::TestWithParam<LongRow> {};
 
-TEST_P(LongDesign, ConvergesQuietlyToTheTrueOptimum) { enginetest::expect_true_optimum(GetParam().spec); }
+TEST_P(LongDesign, ConvergesQuietlyToTheTrueOptimum) { enginetest::expect_true_optimum(GetParam().req); }
 
 const fir::FilterType kBandpass = fir::FilterType::kBandpass;
 
@@ -31,13 +31,13 @@ INSTANTIATE_TEST_SUITE_P(
     Lengths, LongDesign,
     ::testing::Values(LongRow{"Lowpass255", lowpass(255, 0.02)}, LongRow{"Lowpass511", lowpass(511, 0.011)},
                       LongRow{"Lowpass1023", lowpass(1023, 0.0063)},
-                      LongRow{"Bandpass1023", spec(1023, kBandpass,
+                      LongRow{"Bandpass1023", req(1023, kBandpass,
                                                    {{0.0, 0.2, 0.0, 10.0}, {0.205, 0.3, 1.0, 1.0}, {0.305, 0.5, 0.0, 10.0}})},
-                      LongRow{"Hilbert1023", spec(1023, fir::FilterType::kHilbert, {{0.004, 0.496, 1.0, 1.0}})},
-                      LongRow{"Differentiator1024", spec(1024, fir::FilterType::kDifferentiator, {{0.0, 0.5, 1.0, 1.0}})},
+                      LongRow{"Hilbert1023", req(1023, fir::FilterType::kHilbert, {{0.004, 0.496, 1.0, 1.0}})},
+                      LongRow{"Differentiator1024", req(1024, fir::FilterType::kDifferentiator, {{0.0, 0.5, 1.0, 1.0}})},
                       // -170 dB: the series must hold the interpolant to the last digits, although
                       // its samples in the transition band are ill-conditioned.
-                      LongRow{"DeepStopband1023", spec(1023, kBandpass, {{0.0, 0.1, 1.0, 1.0}, {0.11, 0.5, 0.0, 10.0}})}),
+                      LongRow{"DeepStopband1023", req(1023, kBandpass, {{0.0, 0.1, 1.0, 1.0}, {0.11, 0.5, 0.0, 10.0}})}),
     [](const ::testing::TestParamInfo<LongRow>& i) { return std::string(i.param.name); });
 
 // A differentiator on 0-0.45 is optimal below what doubles resolve: refused nothing, flagged as
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 // more: half of it is the bound held here.
 TEST(RefinedBelowRounding, ReportedHonestly) {
   for (const int taps : {100, 128, 200}) {
-    const fir::Spec s = spec(taps, fir::FilterType::kDifferentiator, {{0.0, 0.45, 1.0, 1.0}});
+    const fir::Requirements s = req(taps, fir::FilterType::kDifferentiator, {{0.0, 0.45, 1.0, 1.0}});
     const Designed d = run(s, 1);
     ASSERT_TRUE(d.result.designed()) << taps;
     EXPECT_NE(d.result.stop, fir::Stop::kConverged) << taps;
@@ -58,7 +58,7 @@ TEST(RefinedBelowRounding, ReportedHonestly) {
 
 // Each evaluation is computed by the same code on whichever thread: bit for bit the same design.
 TEST(RefinedThreads, TwoThreadsGiveTheSequentialDoubles) {
-  for (const fir::Spec& s : {lowpass(511, 0.011), spec(1024, fir::FilterType::kDifferentiator, {{0.0, 0.5, 1.0, 1.0}})}) {
+  for (const fir::Requirements& s : {lowpass(511, 0.011), req(1024, fir::FilterType::kDifferentiator, {{0.0, 0.5, 1.0, 1.0}})}) {
     const Designed one = run(s, 1);
     const Designed two = run(s, 2);
     ASSERT_TRUE(one.result.designed());
@@ -74,7 +74,7 @@ TEST(RefinedThreads, TwoThreadsGiveTheSequentialDoubles) {
 class RefinedAgainstClassic : public ::testing::TestWithParam<enginetest::DesignRow> {};
 
 TEST_P(RefinedAgainstClassic, TrueOptimumAndAtLeastAsAccurate) {
-  const fir::Spec s = fir::to_spec(GetParam().params);
+  const fir::Requirements s = fir::to_requirements(GetParam().params);
   const Designed refined = run(s, 1);
   ASSERT_TRUE(refined.result.designed());
   EXPECT_EQ(refined.result.stop, fir::Stop::kConverged);
@@ -95,7 +95,7 @@ TEST_P(RefinedAgainstClassic, TrueOptimumAndAtLeastAsAccurate) {
 // printed deviation between grid points by more than the check allows.
 TEST(TrueOptimumCheck, RefusesTheGridOptimum) {
   for (const int choice : {1, 2}) {
-    const fir::Spec s = fir::to_spec(enginetest::example(choice));
+    const fir::Requirements s = fir::to_requirements(enginetest::example(choice));
     fir::Workspace ws(s);
     const fir::Result classic = fir::design(s, ws);
     const std::vector<double> taps(classic.taps.begin(), classic.taps.end());

@@ -19,7 +19,7 @@ fir::Workspace& ws = firtest::workspace();
 // The text of the grid construction's refusal, or nullptr.
 const char* refusal_of(const fir::DesignParams& p) {
   ws.clear();
-  const fir::Outcome outcome = fir::build_grid(fir::to_spec(p), ws);
+  const fir::Outcome outcome = fir::build_grid(fir::to_requirements(p), ws);
   return outcome == fir::Outcome::kDesigned ? nullptr : fir::refusal_text(outcome);
 }
 

@@ -89,7 +89,7 @@ bool relative(const TargetRow& row, const TargetBand& b) {
 // support: the band alone, weighted 1 (1 / slope for a relative bound, whose weight the check
 // divides by f), so that its weighted error is the band's error in the target's units.
 long double independent_error(const TargetRow& row, const TargetBand& b, const std::vector<double>& taps) {
-  fir::Spec s;
+  fir::Requirements s;
   s.taps = static_cast<int>(taps.size());
   s.type = row.type;
   s.grid_density = 16;
@@ -492,18 +492,18 @@ TEST(FiroptJudge, AgreesWithTheLongDoubleEvaluation) {
       {201, FilterType::kDifferentiator, {{0.0, 0.3, 2.0, 0.5}, {0.32, 0.5, 0.0, 1.0}}, {true, false}},
   };
   for (const Case& c : cases) {
-    fir::Spec spec;
-    spec.taps = c.taps;
-    spec.type = c.type;
-    spec.bands = c.bands;
+    fir::Requirements req;
+    req.taps = c.taps;
+    req.type = c.type;
+    req.bands = c.bands;
     fir::RefinedWorkspace ws;
-    const fir::Result result = fir::design_refined(spec, ws);
+    const fir::Result result = fir::design_refined(req, ws);
     ASSERT_TRUE(result.designed());
     ASSERT_EQ(result.stop, fir::Stop::kConverged) << c.taps << " taps";
     const std::vector<double> taps(result.taps.begin(), result.taps.end());
-    const std::vector<double> judged = firopt::band_errors(spec, c.relative, taps);
+    const std::vector<double> judged = firopt::band_errors(req, c.relative, taps);
     for (std::size_t i = 0; i < c.bands.size(); ++i) {
-      fir::Spec one = spec;
+      fir::Requirements one = req;
       one.bands = {c.bands[i]};
       one.bands[0].weight = c.relative[i] ? 1.0 / c.bands[i].value : 1.0;
       const double e = static_cast<double>(firtest::true_max_error(one, taps));

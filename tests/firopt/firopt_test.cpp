@@ -84,7 +84,7 @@ struct Row {
   fir::FilterType type;
   int grid;
   double fs;  // 0: edges in cycles per sample
-  std::vector<firtest::BandSpec> bands;  // as given to firopt (Hz with fs)
+  std::vector<firtest::BandValues> bands;  // as given to firopt (Hz with fs)
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -118,8 +118,8 @@ std::string type_word(FilterType t) {
 }
 
 // Edges in cycles per sample: with a rate, each is the given edge / RATE, that one division.
-std::vector<firtest::BandSpec> normalised(const Row& row) {
-  std::vector<firtest::BandSpec> bands = row.bands;
+std::vector<firtest::BandValues> normalised(const Row& row) {
+  std::vector<firtest::BandValues> bands = row.bands;
   if (row.fs != 0) {
     for (auto& b : bands) {
       b.lower = b.lower / row.fs;
@@ -129,8 +129,8 @@ std::vector<firtest::BandSpec> normalised(const Row& row) {
   return bands;
 }
 
-fir::Spec spec_of(const Row& row) {
-  fir::Spec s;
+fir::Requirements requirements_of(const Row& row) {
+  fir::Requirements s;
   s.taps = row.taps;
   s.type = row.type;
   s.grid_density = row.grid;
@@ -160,10 +160,10 @@ struct InProcess {
   std::vector<double> taps, extremal;
 };
 
-InProcess design_here(const fir::Spec& spec) {
-  fir::Workspace ws(spec);
+InProcess design_here(const fir::Requirements& req) {
+  fir::Workspace ws(req);
   InProcess d;
-  d.result = fir::design(spec, ws);
+  d.result = fir::design(req, ws);
   d.taps.assign(d.result.taps.begin(), d.result.taps.end());
   d.extremal.assign(d.result.extremal_frequencies.begin(), d.result.extremal_frequencies.end());
   return d;
@@ -201,8 +201,8 @@ class BothWays : public ::testing::TestWithParam<Row> {};
 
 TEST_P(BothWays, ConsoleFiroptAndEngineGiveTheSameDesign) {
   const Row& row = GetParam();
-  const fir::Spec spec = spec_of(row);
-  const InProcess here = design_here(spec);
+  const fir::Requirements req = requirements_of(row);
+  const InProcess here = design_here(req);
   ASSERT_TRUE(here.result.designed());
   ASSERT_EQ(here.result.stop, fir::Stop::kConverged);
 
@@ -364,13 +364,14 @@ TEST_P(BothWays, CArrayCompilesToTheSameDoubles) {
 }
 
 // Without --classic: the refined exchange, the same doubles as in this process (on one thread
-// here, on every core there), and the true optimum. The console's design of the same spec is a
-// candidate of the refined problem, so its deviation over the bands is no smaller.
+// here, on every core there), and the true optimum. The console's design of the same
+// requirements is a candidate of the refined problem, so its deviation over the bands is no
+// smaller.
 TEST_P(BothWays, DefaultNumericsAreTheRefinedEngine) {
   const Row& row = GetParam();
-  const fir::Spec spec = spec_of(row);
+  const fir::Requirements req = requirements_of(row);
   fir::RefinedWorkspace ws;
-  const fir::Result here = fir::design_refined(spec, ws);
+  const fir::Result here = fir::design_refined(req, ws);
   ASSERT_TRUE(here.designed());
   const firtest::RunResult run = firopt(args_of(row, "json", true));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -380,8 +381,8 @@ TEST_P(BothWays, DefaultNumericsAreTheRefinedEngine) {
   for (size_t i = 0; i < coefficients.size(); ++i) EXPECT_EQ(bits(coefficients[i]), bits(here.taps[static_cast<int>(i)])) << i;
   EXPECT_EQ(bits(j["deviation"].get<double>()), bits(here.dev));
   EXPECT_EQ(j["passes"], here.passes);
-  EXPECT_TRUE(firtest::IsTrueOptimum(spec, coefficients, here.dev));
-  EXPECT_GE(here.dev, design_here(spec).result.dev);
+  EXPECT_TRUE(firtest::IsTrueOptimum(req, coefficients, here.dev));
+  EXPECT_GE(here.dev, design_here(req).result.dev);
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, BothWays, ::testing::ValuesIn(kRows),
@@ -412,7 +413,7 @@ TEST(FiroptGrid, NotHeldToTheConsoleCapacity) {
   for (const int grid : {32, 1024}) {
     SCOPED_TRACE("grid " + std::to_string(grid));
     const Row row{"long_grid", 128, FilterType::kBandpass, grid, 0, {{0.0, 0.2, 1.0, 1.0}, {0.25, 0.5, 0.0, 1.0}}};
-    const InProcess here = design_here(spec_of(row));
+    const InProcess here = design_here(requirements_of(row));
     ASSERT_TRUE(here.result.designed());
     EXPECT_GT(here.result.ngrid, 1056);
 

@@ -38,10 +38,10 @@ Outcome firresp_on(const std::string& design_text, std::vector<std::string> args
 
 // The engine's parameters of a firopt design, for the independent check: the edges divided by
 // the sampling rate as firopt divides them.
-fir::Spec spec_of(const Json& d) {
+fir::Requirements requirements_of(const Json& d) {
   const std::string type = d["type"];
   const double fs = d["fs"].is_null() ? 0.0 : d["fs"].get<double>();
-  fir::Spec s;
+  fir::Requirements s;
   s.taps = d["taps"];
   s.type = type == "bandpass" ? fir::FilterType::kBandpass
            : type == "differentiator" ? fir::FilterType::kDifferentiator
@@ -98,7 +98,7 @@ fir::Spec spec_of(const Json& d) {
     }
     last_sign = sign;
   }
-  const double grid_max = firtest::max_weighted_error(spec_of(d), taps);
+  const double grid_max = firtest::max_weighted_error(requirements_of(d), taps);
   if (grid_max > dev + tol) {
     return ::testing::AssertionFailure() << "largest weighted error on the grid " << grid_max << " exceeds dev " << dev;
   }

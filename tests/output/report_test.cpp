@@ -14,7 +14,7 @@
 
 namespace {
 
-using Band = firtest::BandSpec;
+using Band = firtest::BandValues;
 
 struct ReportCase {
   const char* name;

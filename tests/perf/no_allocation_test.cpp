@@ -1,7 +1,7 @@
 // A design allocates no memory: the workspace and every working array have fixed capacity.
 // This executable counts every allocation made through operator new (all forms) and, unless a
 // sanitizer runtime owns the allocator, through malloc, calloc, realloc and the aligned forms,
-// and a design in a workspace made beforehand, from the spec to the result, must make none.
+// and a design in a workspace made beforehand, from the requirements to the result, must make none.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -219,14 +219,14 @@ class NoAllocation : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NoAllocation, DesignAllocatesNothing) {
   static fir::Workspace ws;  // made before the count, as the program makes its own
-  const fir::Spec spec = fir::to_spec(GetParam().p);
+  const fir::Requirements req = fir::to_requirements(GetParam().p);
   fir::Result r;
   Counts counts;
   {
     QuietStdout quiet;
     counts = count_allocations([&] {
       fir::ConsoleProgress progress;
-      r = fir::design(spec, ws, &progress);
+      r = fir::design(req, ws, &progress);
     });
   }
   ASSERT_EQ(r.outcome, fir::Outcome::kDesigned) << fir::refusal_text(r.outcome);

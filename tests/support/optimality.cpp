@@ -33,7 +33,7 @@ Design design_in_process(const fir::DesignParams& p) {
   fir::Workspace& ws = workspace();
   fir::ConsoleProgress progress;
   ::testing::internal::CaptureStdout();
-  out.result = fir::design(fir::to_spec(p), ws, &progress);
+  out.result = fir::design(fir::to_requirements(p), ws, &progress);
   if (out.result.outcome != fir::Outcome::kDesigned && out.result.outcome != fir::Outcome::kNotFinite) {
     ::testing::internal::GetCapturedStdout();
     out.refusal = fir::refusal_text(out.result.outcome);
@@ -58,7 +58,7 @@ std::vector<double> mirror_taps(const fir::FilterCase& fc, const double h[], int
   return taps;
 }
 
-fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandSpec>& bands, int lgrid) {
+fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandValues>& bands, int lgrid) {
   fir::DesignParams p;
   p.nfilt = nfilt;
   p.jtype = jtype;
@@ -111,19 +111,19 @@ struct Problem {
   std::vector<Point> pts;  // weighted error on the checker's grid, by increasing frequency
 };
 
-Problem weighted_error(const fir::Spec& spec, const std::vector<double>& taps) {
+Problem weighted_error(const fir::Requirements& req, const std::vector<double>& taps) {
   // The linear-phase rules (symmetry, number of terms, grid step, where the amplitude is forced
   // to zero, the differentiator's weighting) are the engine's; the evaluation is the checker's.
   const int nfilt = static_cast<int>(taps.size());
-  const fir::FilterCase fc = fir::filter_case(nfilt, spec.type);
+  const fir::FilterCase fc = fir::filter_case(nfilt, req.type);
   const bool antisymmetric = fc.neg == 1;
-  const int nfcns = fir::cosine_terms(nfilt, spec.type);
-  const long double delf = fir::grid_step(spec.grid_density, nfcns);
+  const int nfcns = fir::cosine_terms(nfilt, req.type);
+  const long double delf = fir::grid_step(req.grid_density, nfcns);
 
   // Grid: each band from its lower edge in steps of delf, the last point that does not pass
   // the upper edge moved onto it; points where the symmetry factor vanishes are left out.
   std::vector<Point> pts;
-  for (const fir::Band& band : spec.bands) {
+  for (const fir::Band& band : req.bands) {
     const long double lower = band.lower;
     const long double upper = band.upper;
     std::vector<long double> fs{lower};
@@ -137,9 +137,9 @@ Problem weighted_error(const fir::Spec& spec, const std::vector<double>& taps) {
       if (fir::zero_at_dc(fc) && f < delf) continue;
       if (fir::zero_at_nyquist(fc) && f > 0.5L - delf) continue;
       // Desired slope times f and the 1/f weight, formed in long double.
-      const bool differentiator = spec.type == fir::FilterType::kDifferentiator;
+      const bool differentiator = req.type == fir::FilterType::kDifferentiator;
       const long double desired = differentiator ? band.value * f : static_cast<long double>(band.value);
-      const long double weight = fir::weighted_by_inverse_f(spec.type, band) ? band.weight / f : band.weight;
+      const long double weight = fir::weighted_by_inverse_f(req.type, band) ? band.weight / f : band.weight;
       pts.push_back({static_cast<double>(f), weight * (zero_phase_amplitude(taps, antisymmetric, f) - desired)});
     }
   }
@@ -150,12 +150,12 @@ Problem weighted_error(const fir::Spec& spec, const std::vector<double>& taps) {
 }  // namespace
 
 double max_weighted_error(const fir::DesignParams& p, const std::vector<double>& taps) {
-  return max_weighted_error(fir::to_spec(p), taps);
+  return max_weighted_error(fir::to_requirements(p), taps);
 }
 
-double max_weighted_error(const fir::Spec& spec, const std::vector<double>& taps) {
+double max_weighted_error(const fir::Requirements& req, const std::vector<double>& taps) {
   long double emax = 0.0L;
-  for (const Point& q : weighted_error(spec, taps).pts) emax = std::max(emax, std::fabs(q.e));
+  for (const Point& q : weighted_error(req, taps).pts) emax = std::max(emax, std::fabs(q.e));
   return static_cast<double>(emax);
 }
 
@@ -164,7 +164,7 @@ double max_weighted_error(const fir::Spec& spec, const std::vector<double>& taps
   if (static_cast<int>(taps.size()) != p.nfilt || p.nfilt < 3) {
     return ::testing::AssertionFailure() << "taps.size() " << taps.size() << " does not match nfilt " << p.nfilt;
   }
-  const Problem pr = weighted_error(fir::to_spec(p), taps);
+  const Problem pr = weighted_error(fir::to_requirements(p), taps);
   const std::vector<Point>& pts = pr.pts;
   const int nfcns = pr.nfcns;
 

@@ -42,10 +42,10 @@ std::vector<double> mirror_taps(const fir::FilterCase& fc, const double h[], int
 long double zero_phase_amplitude(const std::vector<double>& taps, bool antisymmetric, long double f);
 
 // A design of the given parameters; bands as {lower, upper, value, weight}.
-struct BandSpec {
+struct BandValues {
   double lower, upper, value, weight;
 };
-fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandSpec>& bands, int lgrid = 16);
+fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandValues>& bands, int lgrid = 16);
 
 // The independent check: the zero-phase amplitude A(f) is computed directly from `taps` (a
 // plain cosine or sine sum), the desired D(f) and weight W(f) from the Design parameters
@@ -61,7 +61,7 @@ fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandSpec>&
 // failure leaves errors off by percents or more.
 // The largest |W (A - D)| on that grid.
 double max_weighted_error(const fir::DesignParams& p, const std::vector<double>& taps);
-double max_weighted_error(const fir::Spec& spec, const std::vector<double>& taps);  // any band count
+double max_weighted_error(const fir::Requirements& req, const std::vector<double>& taps);  // any band count
 
 constexpr double kEquirippleTolerance = 1e-6;
 ::testing::AssertionResult IsEquiripple(const fir::DesignParams& p, const std::vector<double>& taps,

@@ -74,11 +74,11 @@ struct Peak {
 
 class DenseCheck {
  public:
-  DenseCheck(const fir::Spec& spec, const std::vector<double>& taps)
-      : spec_(spec),
-        amplitude_(taps, fir::filter_case(spec.taps, spec.type).neg == 1),
-        problem_(spec, spec.grid_density) {
-    const long double spacing = fir::grid_step(spec.grid_density, problem_.nfcns()) / 4.0L;
+  DenseCheck(const fir::Requirements& req, const std::vector<double>& taps)
+      : req_(req),
+        amplitude_(taps, fir::filter_case(req.taps, req.type).neg == 1),
+        problem_(req, req.grid_density) {
+    const long double spacing = fir::grid_step(req.grid_density, problem_.nfcns()) / 4.0L;
     for (std::size_t k = 0; k < problem_.intervals().size(); ++k) {
       const fir::RefinedProblem::Interval& iv = problem_.intervals()[k];
       const long double lo = iv.lo;
@@ -120,9 +120,9 @@ class DenseCheck {
  private:
   long double error(const fir::RefinedProblem::Interval& iv, long double f) const {
     const fir::Band& b = iv.band;
-    const bool relative = fir::weighted_by_inverse_f(spec_.type, b);
+    const bool relative = fir::weighted_by_inverse_f(req_.type, b);
     if (f == 0.0L && iv.limit_at_zero) return b.weight * (amplitude_.slope_at_zero() - b.value);
-    const long double d = spec_.type == fir::FilterType::kDifferentiator ? b.value * f : b.value;
+    const long double d = req_.type == fir::FilterType::kDifferentiator ? b.value * f : b.value;
     const long double w = relative ? b.weight / f : b.weight;
     return w * (amplitude_.at(f) - d);
   }
@@ -157,7 +157,7 @@ class DenseCheck {
     return best;
   }
 
-  const fir::Spec& spec_;
+  const fir::Requirements& req_;
   Amplitude amplitude_;
   fir::RefinedProblem problem_;
   std::vector<Peak> peaks_;
@@ -166,16 +166,16 @@ class DenseCheck {
 
 }  // namespace
 
-long double true_max_error(const fir::Spec& spec, const std::vector<double>& taps) {
-  return DenseCheck(spec, taps).largest();
+long double true_max_error(const fir::Requirements& req, const std::vector<double>& taps) {
+  return DenseCheck(req, taps).largest();
 }
 
-::testing::AssertionResult IsTrueOptimum(const fir::Spec& spec, const std::vector<double>& taps, double dev,
+::testing::AssertionResult IsTrueOptimum(const fir::Requirements& req, const std::vector<double>& taps, double dev,
                                          double rel_tol) {
-  if (static_cast<int>(taps.size()) != spec.taps) {
-    return ::testing::AssertionFailure() << taps.size() << " taps for a length of " << spec.taps;
+  if (static_cast<int>(taps.size()) != req.taps) {
+    return ::testing::AssertionFailure() << taps.size() << " taps for a length of " << req.taps;
   }
-  const DenseCheck check(spec, taps);
+  const DenseCheck check(req, taps);
   const long double largest = check.largest();
   const int needed = check.nfcns() + 1;
   const int alternations = check.alternations(largest * (1.0L - rel_tol));

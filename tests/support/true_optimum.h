@@ -13,17 +13,17 @@
 
 #include <vector>
 
-#include "engine/spec.h"
+#include "engine/requirements.h"
 
 namespace firtest {
 
-// The largest weighted error of `taps` over the bands of `spec`.
-long double true_max_error(const fir::Spec& spec, const std::vector<double>& taps);
+// The largest weighted error of `taps` over the bands of `req`.
+long double true_max_error(const fir::Requirements& req, const std::vector<double>& taps);
 
 // Holds when the largest weighted error equals `dev` within rel_tol and is reached, with
 // alternating signs, at nfcns + 1 local maxima (each within rel_tol of it): the alternation
 // theorem's mark of the minimax filter. The failure message shows the figures.
-::testing::AssertionResult IsTrueOptimum(const fir::Spec& spec, const std::vector<double>& taps, double dev,
+::testing::AssertionResult IsTrueOptimum(const fir::Requirements& req, const std::vector<double>& taps, double dev,
                                          double rel_tol = 1e-3);
 
 }  // namespace firtest

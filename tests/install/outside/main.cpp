@@ -5,11 +5,11 @@
 #include "firdesign.h"
 
 int main() {
-  fir::Spec spec;
-  spec.taps = 24;
-  spec.bands = {{0.0, 0.08, 1.0, 1.0}, {0.16, 0.5, 0.0, 1.0}};
-  fir::Workspace ws(spec);
-  const fir::Result r = fir::design(spec, ws);
+  fir::Requirements req;
+  req.taps = 24;
+  req.bands = {{0.0, 0.08, 1.0, 1.0}, {0.16, 0.5, 0.0, 1.0}};
+  fir::Workspace ws(req);
+  const fir::Result r = fir::design(req, ws);
   if (!r.designed()) return 1;
   std::printf("%d %.10g %.9e\n", r.taps.size, r.dev, r.taps[0]);
   return 0;

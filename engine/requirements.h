@@ -19,7 +19,7 @@ struct Band {
   double weight = 1.0;  // weight of the error in this band
 };
 
-struct Spec {
+struct Requirements {
   int taps = 0;                        // filter length, 3 or more
   FilterType type = FilterType::kBandpass;
   int grid_density = 16;               // dense-grid points per cosine term, 1 or more
