@@ -15,7 +15,9 @@ void ConsoleProgress::pass(int number) {
 
 void print_stop(Stop stop) {
   switch (stop) {
-    case Stop::kConverged: break;
+    case Stop::kConverged:
+    case Stop::kFloor:  // refined designs only
+      break;
     case Stop::kDeviationFell:
       std::fputs("   ********* FAILURE TO CONVERGE **********\n"
                  "Probable cause is machine rounding error\n"

@@ -23,6 +23,7 @@ enum class Stop {
   kConverged,      // the extremal set no longer changed
   kDeviationFell,  // the deviation fell from one pass to the next: rounding took over
   kPassLimit,      // 25 passes without convergence
+  kFloor,          // the optimum lies below double rounding: the filter is as good as its rounding allows
 };
 
 // A read-only view of numbers kept in the workspace.
@@ -52,6 +53,10 @@ struct Result {
   // exceeds the deviation by more than rounding explains (the deviation then understates it).
   double accuracy_error = 0.0;
   bool inaccurate = false;
+  // Refined designs: the scale of double rounding in the filter's weighted error (its taps
+  // rounded to double move it by at most this).
+  double rounding = 0.0;
+  double level = 0.0;  // refined designs: the level the exchange reached (dev is the filter's own where they differ)
 
   bool designed() const { return outcome == Outcome::kDesigned; }
 };

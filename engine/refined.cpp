@@ -14,9 +14,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <thread>
+#include <type_traits>
 
+#include "engine/amplitude.h"
 #include "engine/constants.h"
+#include "engine/precise_level.h"
 #include "engine/refined_interpolation.h"
 #include "engine/refined_problem.h"
 #include "engine/unfold.h"
@@ -31,6 +36,11 @@ constexpr double kConverged = 1e-6;             // largest error within this of 
 constexpr double kAcceptable = 1e-4;            // ... within this when rounding ends the climb
 constexpr double kBelowLevel = 1e-9;            // a maximum this far below the level still counts,
 constexpr double kNoise = 1e-13;                // ... and this far below, times the largest |des wt|
+constexpr int kPreciseBits = 256;              // the levels of the long-double exchange (MPFR)
+constexpr double kAgreement = 1e-3;             // the filter's own error within this of the deviation
+constexpr double kFloorFactor = 1000.0;         // rounding at least 1e-3 of the error: at the floor
+constexpr double kExact = 1e-3;                 // an error this far below its rounding: an exact filter
+constexpr int kPatience = 8;                    // shorter lengths tried past the best of them
 
 // f(begin, end) over [0, count), split into contiguous parts run on `threads` threads. Each
 // index is computed by the same code whatever the split: the results do not depend on it.
@@ -51,32 +61,36 @@ void parallel_for(int count, int threads, const F& f) {
   for (std::thread& t : pool) t.join();
 }
 
+template <typename T>
 struct Trial {
-  std::vector<RefinedPoint> ref;
-  std::vector<double> weight;
-  SetValues y;
+  std::vector<BasicPoint<T>> ref;
+  std::vector<T> weight;
+  SetValues<T> y;
   int dropped = 0;
   double level = 0.0;
   double largest = 0.0;
-  std::vector<RefinedWorkspace::Extremum> chosen;
+  std::vector<typename BasicRefinedWorkspace<T>::Extremum> chosen;
   double gap() const { return largest > 0.0 ? (largest - level) / largest : 0.0; }
 };
 
-double error_at(const RefinedPoint& p, const RefinedWorkspace& ws) {
-  return p.wt * (interpolate(p, ws.ref, ws.weight, ws.y) - p.des);
+template <typename T>
+double error_at(const BasicPoint<T>& p, const BasicRefinedWorkspace<T>& ws) {
+  return static_cast<double>(p.wt * (interpolate(p, ws.ref, ws.weight, ws.y) - p.des));
 }
 
 // The largest of sign * E between the grid neighbours of point i of interval k.
-RefinedWorkspace::Extremum refine(const RefinedProblem& prob, const RefinedWorkspace& ws, int k, int i) {
-  const RefinedPoint& g = ws.grid[static_cast<std::size_t>(i)];
+template <typename T>
+typename BasicRefinedWorkspace<T>::Extremum refine(const RefinedProblem& prob, const BasicRefinedWorkspace<T>& ws,
+                                                   int k, int i) {
+  const BasicPoint<T>& g = ws.grid[static_cast<std::size_t>(i)];
   const double sign = ws.error[static_cast<std::size_t>(i)] >= 0.0 ? 1.0 : -1.0;
   const int first = ws.interval_start[static_cast<std::size_t>(k)];
   const int last = ws.interval_start[static_cast<std::size_t>(k) + 1] - 1;
-  RefinedWorkspace::Extremum best{g.f, ws.error[static_cast<std::size_t>(i)], k};
+  typename BasicRefinedWorkspace<T>::Extremum best{g.f, ws.error[static_cast<std::size_t>(i)], k};
   double a = ws.grid[static_cast<std::size_t>(std::max(first, i - 1))].f;
   double b = ws.grid[static_cast<std::size_t>(std::min(last, i + 1))].f;
   if (!(b > a)) return best;
-  const auto at = [&](double f) { return error_at(prob.point(f, k), ws); };
+  const auto at = [&](double f) { return error_at(prob.point_in<T>(f, k), ws); };
   double x1 = b - kGolden * (b - a);
   double x2 = a + kGolden * (b - a);
   double e1 = at(x1);
@@ -105,7 +119,8 @@ RefinedWorkspace::Extremum refine(const RefinedProblem& prob, const RefinedWorks
 }
 
 // The local maxima of |E| on the grid, each refined.
-void find_extrema(const RefinedProblem& prob, RefinedWorkspace& ws, int threads) {
+template <typename T>
+void find_extrema(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, int threads) {
   std::vector<std::pair<int, int>> at;  // (interval, grid index)
   for (std::size_t k = 0; k + 1 < ws.interval_start.size(); ++k) {
     const int first = ws.interval_start[k];
@@ -129,9 +144,11 @@ void find_extrema(const RefinedProblem& prob, RefinedWorkspace& ws, int threads)
 
 // The new extremal set from the maxima at least `floor` in size; false if they do not alternate
 // at enough points.
-bool choose(const RefinedWorkspace& ws, double floor, int size, std::vector<RefinedWorkspace::Extremum>& out) {
+template <typename T>
+bool choose(const BasicRefinedWorkspace<T>& ws, double floor, int size,
+            std::vector<typename BasicRefinedWorkspace<T>::Extremum>& out) {
   out.clear();
-  for (const RefinedWorkspace::Extremum& x : ws.extrema) {
+  for (const typename BasicRefinedWorkspace<T>::Extremum& x : ws.extrema) {
     if (std::fabs(x.e) < floor) continue;
     // One per run of equal sign; and one per frequency, where touching bands meet.
     if (!out.empty() && ((out.back().e >= 0.0) == (x.e >= 0.0) || out.back().f == x.f)) {
@@ -157,89 +174,129 @@ bool choose(const RefinedWorkspace& ws, double floor, int size, std::vector<Refi
 
 // alpha[1..n] += the cosine series of the interpolant of (t.ref, y): its samples at
 // f_j = j / (2n - 1), j = 0..n-1, and the inverse cosine transform of that length.
-void add_series(const Trial& t, const SetValues& y, int n, const std::vector<double>& cosine,
-                std::vector<double>& alpha) {
+template <typename T>
+void add_series(const Trial<T>& t, const SetValues<T>& y, int n, const std::vector<T>& cosine, std::vector<T>& alpha) {
   const int cn = 2 * n - 1;
-  std::vector<double> a(static_cast<std::size_t>(n));
+  std::vector<T> a(static_cast<std::size_t>(n));
   for (int j = 0; j < n; ++j) {
-    RefinedPoint p;
+    BasicPoint<T> p;
     p.f = static_cast<double>(j) / cn;
     set_angles(p);
     a[static_cast<std::size_t>(j)] = interpolate_anywhere(p, t.ref, t.weight, t.dropped, y);
   }
   for (int j = 0; j < n; ++j) {
-    double sum = 0.0;
+    T sum = 0.0;
     for (int k = 1; k < n; ++k) {
       sum += a[static_cast<std::size_t>(k)] * cosine[static_cast<std::size_t>((static_cast<long long>(k) * j) % cn)];
     }
-    const double v = 2.0 * sum + a[0];
-    alpha[static_cast<std::size_t>(j) + 1] += j == 0 ? v / cn : v * (2.0 / cn);
+    const T v = T(2) * sum + a[0];
+    alpha[static_cast<std::size_t>(j) + 1] += j == 0 ? v / static_cast<T>(cn) : v * (T(2) / static_cast<T>(cn));
   }
+}
+
+// sum_{j=1..n} alpha_j cos(2 pi (j - 1) f) in long double, by Clenshaw's recurrence in
+// Reinsch's form (rounding near n eps sum |alpha| also where f nears 0 or 0.5); s = sin(pi f),
+// c = cos(pi f).
+template <typename T>
+long double series_at(const std::vector<T>& alpha, int n, long double s, long double c) {
+  long double y = 0.0L, y1 = 0.0L, d = 0.0L, lambda = 0.0L;
+  if (c >= s) {  // cos(2 pi f) >= 0
+    lambda = -4.0L * s * s;
+    for (int j = n; j >= 1; --j) {
+      y1 = y;
+      d = d + lambda * y1 + alpha[static_cast<std::size_t>(j)];
+      y = y1 + d;
+    }
+  } else {
+    lambda = 4.0L * c * c;
+    for (int j = n; j >= 1; --j) {
+      y1 = y;
+      d = alpha[static_cast<std::size_t>(j)] + lambda * y1 - d;
+      y = d - y1;
+    }
+  }
+  return d - 0.5L * lambda * y1;
 }
 
 // The cosine series alpha[1..n] of the interpolant of `t`. Samples inside a transition band are
 // ill-conditioned (no point of the set is near, and the interpolant there hangs on every digit
-// of the weights): their rounding reaches the series, and so the bands. Hence a second round
-// on what the series still misses at the set, y - series (summed in long double): that
-// residual is small, and so is the rounding of its samples.
-void recover(const Trial& t, int n, std::vector<double>& alpha) {
-  constexpr int kRounds = 2;
+// of the weights): their rounding reaches the series, and so the bands. Hence rounds of
+// iterative refinement on what the series still misses at the set, y - series (summed in long
+// double): that residual is smaller each round by the factor of the samples' rounding, as long
+// as the amplification in the transition bands leaves that factor below one. Rounds stop when
+// the residual no longer halves; the best series is kept.
+template <typename T>
+void recover(const Trial<T>& t, int n, std::vector<T>& alpha) {
+  constexpr int kMaxRounds = 40;
   const int cn = 2 * n - 1;
-  std::vector<double> cosine(static_cast<std::size_t>(cn));
-  for (int m = 0; m < cn; ++m) cosine[static_cast<std::size_t>(m)] = std::cos(kTwoPi * m / cn);
-  alpha.assign(static_cast<std::size_t>(n) + 3, 0.0);
+  std::vector<T> cosine(static_cast<std::size_t>(cn));
+  for (int m = 0; m < cn; ++m) {
+    cosine[static_cast<std::size_t>(m)] = std::cos(T(2) * pi_of<T>() * static_cast<T>(m) / static_cast<T>(cn));
+  }
+  alpha.assign(static_cast<std::size_t>(n) + 3, T(0));
   add_series(t, t.y, n, cosine, alpha);
-  SetValues residual;
+  SetValues<T> residual;
   residual.resize(t.ref.size());
-  for (int round = 1; round < kRounds; ++round) {
+  std::vector<T> kept = alpha;
+  long double kept_size = -1.0L;
+  for (int round = 1; round <= kMaxRounds; ++round) {
+    long double size = 0.0L;
     for (std::size_t k = 0; k < t.ref.size(); ++k) {
-      const long double x = 1.0L - 2.0L * static_cast<long double>(t.ref[k].s) * t.ref[k].s;  // cos 2 pi f
-      long double b1 = 0.0L;
-      long double b2 = 0.0L;
-      for (int j = n; j >= 2; --j) {
-        const long double b0 = 2.0L * x * b1 - b2 + alpha[static_cast<std::size_t>(j)];
-        b2 = b1;
-        b1 = b0;
-      }
-      const long double series = x * b1 - b2 + alpha[1];
-      residual.assign(k, static_cast<long double>(t.y.hi[k]) + t.y.lo[k] - series);
+      const long double r = static_cast<long double>(t.y.hi[k]) + t.y.lo[k] - series_at(alpha, n, t.ref[k].s, t.ref[k].c);
+      residual.assign(k, r);
+      size = std::max(size, std::fabs(r * t.ref[k].wt));  // as a weighted error
     }
+    if (kept_size >= 0.0L && !(size < kept_size)) break;  // worse: keep the last series
+    const bool halved = kept_size < 0.0L || size <= 0.5L * kept_size;
+    kept = alpha;
+    kept_size = size;
+    if (!halved || size == 0.0L) break;
     add_series(t, residual, n, cosine, alpha);
   }
+  alpha.swap(kept);
 }
 
 // The exchange on `prob` from the set in ws.ref. Returns how it ended; `best` is the pass whose
 // largest error was smallest (have_best false if no pass gave a usable set).
-Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progress, const RefinedOptions& options,
-              Trial& best, bool& have_best, int& passes) {
+template <typename T>
+Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress* progress,
+              const RefinedOptions& options, Trial<T>& best, bool& have_best, int& passes) {
+  using Extremum = typename BasicRefinedWorkspace<T>::Extremum;
   const int n = prob.nfcns();
   const int ngrid = static_cast<int>(ws.grid.size());
   ws.error.assign(static_cast<std::size_t>(ngrid), 0.0);
   double noise = 0.0;
-  for (const RefinedPoint& p : ws.grid) noise = std::max(noise, std::fabs(p.des * p.wt));
-  noise *= kNoise;
+  for (const BasicPoint<T>& p : ws.grid) noise = std::max(noise, static_cast<double>(std::fabs(p.des * p.wt)));
+  // The noise scales with the arithmetic's unit roundoff (long double: 2^11 times finer).
+  noise *= kNoise * static_cast<double>(std::numeric_limits<T>::epsilon() / std::numeric_limits<double>::epsilon());
 
   have_best = false;
   double previous = -1.0;
+  std::vector<Extremum> merged;
   for (int pass = 1; pass <= options.max_passes; ++pass) {
     passes = pass;
     if (progress != nullptr) progress->pass(pass);
-    if (!barycentric_weights(ws.ref, ws.weight, ws.dropped)) return Stop::kDeviationFell;
+    long double delta_l = 0.0L;
+    if constexpr (std::is_same_v<T, long double>) {
+      if (!precise_level(ws.ref, kPreciseBits, ws.weight, ws.dropped, delta_l, ws.y)) return Stop::kDeviationFell;
+    } else {
+      if (!barycentric_weights(ws.ref, ws.weight, ws.dropped)) return Stop::kDeviationFell;
+      long double num = 0.0L;
+      long double den = 0.0L;
+      for (int k = 0; k <= n; ++k) {
+        const BasicPoint<T>& p = ws.ref[static_cast<std::size_t>(k)];
+        const T w = ws.weight[static_cast<std::size_t>(k)];
+        num += static_cast<long double>(w) * p.des;
+        den += static_cast<long double>(k % 2 == 0 ? w : -w) / p.wt;
+      }
+      delta_l = -num / den;
+      ws.y.resize(static_cast<std::size_t>(n) + 1);
+      for (int k = 0; k <= n; ++k) {
+        const BasicPoint<T>& p = ws.ref[static_cast<std::size_t>(k)];
+        ws.y.assign(static_cast<std::size_t>(k), p.des + (k % 2 == 0 ? delta_l : -delta_l) / p.wt);
+      }
+    }
     const int dropped = ws.dropped;
-    long double num = 0.0L;
-    long double den = 0.0L;
-    for (int k = 0; k <= n; ++k) {
-      const RefinedPoint& p = ws.ref[static_cast<std::size_t>(k)];
-      const double w = ws.weight[static_cast<std::size_t>(k)];
-      num += static_cast<long double>(w) * p.des;
-      den += static_cast<long double>(k % 2 == 0 ? w : -w) / p.wt;
-    }
-    const long double delta_l = -num / den;
-    ws.y.resize(static_cast<std::size_t>(n) + 1);
-    for (int k = 0; k <= n; ++k) {
-      const RefinedPoint& p = ws.ref[static_cast<std::size_t>(k)];
-      ws.y.assign(static_cast<std::size_t>(k), p.des + (k % 2 == 0 ? delta_l : -delta_l) / p.wt);
-    }
     const double delta = static_cast<double>(delta_l);
     const double level = std::fabs(delta);
 
@@ -249,12 +306,12 @@ Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progre
     find_extrema(prob, ws, options.threads);
     ws.evaluations += ngrid + static_cast<long long>(ws.extrema.size()) * (2 + kGoldenSteps);
     double largest = 0.0;
-    for (const RefinedWorkspace::Extremum& x : ws.extrema) largest = std::max(largest, std::fabs(x.e));
+    for (const Extremum& x : ws.extrema) largest = std::max(largest, std::fabs(x.e));
     if (!std::isfinite(level) || !std::isfinite(largest)) return Stop::kDeviationFell;
     if (progress != nullptr) progress->level(pass, largest);
 
     // This pass's interpolant as the answer so far, with `set` as its extremal frequencies.
-    const auto keep = [&](const std::vector<RefinedWorkspace::Extremum>& set) {
+    const auto keep = [&](const std::vector<Extremum>& set) {
       best.ref = ws.ref;
       best.weight = ws.weight;
       best.y = ws.y;
@@ -264,12 +321,25 @@ Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progre
       best.chosen = set;
       have_best = true;
     };
-    std::vector<RefinedWorkspace::Extremum> current;
-    for (const RefinedPoint& p : ws.ref) current.push_back({p.f, 0.0, 0});
+    std::vector<Extremum> current;
+    for (const BasicPoint<T>& p : ws.ref) current.push_back({p.f, 0.0, 0});
     if (largest <= noise) {
       keep(current);  // met to rounding everywhere: an exact design
       return Stop::kConverged;
     }
+    // The set itself joins the candidates, E = (-1)^k delta there: the candidates then alternate
+    // at n + 1 points at least, each at least the level in size, even where the maxima found on
+    // the grid leave a sign run out (a trial far from the optimum, or rounding), so that the
+    // level can only grow (de la Vallee Poussin).
+    merged.clear();
+    std::size_t next = 0;
+    for (int k = 0; k <= n; ++k) {
+      const double f = ws.ref[static_cast<std::size_t>(k)].f;
+      while (next < ws.extrema.size() && ws.extrema[next].f <= f) merged.push_back(ws.extrema[next++]);
+      merged.push_back({f, k % 2 == 0 ? delta : -delta, ws.ref_interval[static_cast<std::size_t>(k)]});
+    }
+    while (next < ws.extrema.size()) merged.push_back(ws.extrema[next++]);
+    ws.extrema.swap(merged);
     // Near the set, E is the small difference of P and des: its rounding is relative to
     // |des wt|, not to the level, so the floor allows for both.
     const bool chosen = choose(ws, level * (1.0 - kBelowLevel) - noise, n + 1, ws.chosen) ||
@@ -285,8 +355,9 @@ Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progre
     if (!chosen || level < previous) return Stop::kDeviationFell;
     previous = level;
     for (int k = 0; k <= n; ++k) {
-      const RefinedWorkspace::Extremum& x = ws.chosen[static_cast<std::size_t>(k)];
-      ws.ref[static_cast<std::size_t>(k)] = prob.point(x.f, x.interval);
+      const Extremum& x = ws.chosen[static_cast<std::size_t>(k)];
+      ws.ref[static_cast<std::size_t>(k)] = prob.point_in<T>(x.f, x.interval);
+      ws.ref_interval[static_cast<std::size_t>(k)] = x.interval;
     }
   }
   return Stop::kPassLimit;
@@ -294,9 +365,10 @@ Stop exchange(const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progre
 
 // The grid's frequencies once each, ascending: where bands touch, the grid holds the shared
 // frequency twice (once per band), but an extremal set cannot.
-std::vector<double> distinct_frequencies(const RefinedWorkspace& ws) {
+template <typename T>
+std::vector<double> distinct_frequencies(const BasicRefinedWorkspace<T>& ws) {
   std::vector<double> fs;
-  for (const RefinedPoint& p : ws.grid) {
+  for (const BasicPoint<T>& p : ws.grid) {
     if (fs.empty() || p.f > fs.back()) fs.push_back(p.f);
   }
   return fs;
@@ -313,7 +385,8 @@ double position(const std::vector<double>& fs, double f) {
 
 // The set of n + 1 grid frequencies at the positions of `freqs` (m + 1 of them, interpolated
 // to n + 1 by position when m != n), rounded to grid points and made strictly increasing.
-void set_near(const RefinedProblem& prob, RefinedWorkspace& ws, const std::vector<double>& freqs, int n) {
+template <typename T>
+void set_near(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, const std::vector<double>& freqs, int n) {
   const std::vector<double> fs = distinct_frequencies(ws);
   const long long count = static_cast<long long>(fs.size());
   const int m = static_cast<int>(freqs.size()) - 1;
@@ -337,39 +410,48 @@ void set_near(const RefinedProblem& prob, RefinedWorkspace& ws, const std::vecto
     idx[static_cast<std::size_t>(k)] = std::min(idx[static_cast<std::size_t>(k)], high);
   }
   ws.ref.resize(static_cast<std::size_t>(n) + 1);
+  ws.ref_interval.resize(static_cast<std::size_t>(n) + 1);
   std::size_t g = 0;
   for (int k = 0; k <= n; ++k) {
     const double f = fs[static_cast<std::size_t>(idx[static_cast<std::size_t>(k)])];
     while (ws.grid[g].f != f) ++g;  // the first grid point at f, and the interval it is in
     int interval = 0;
     while (ws.interval_start[static_cast<std::size_t>(interval) + 1] <= static_cast<int>(g)) ++interval;
-    ws.ref[static_cast<std::size_t>(k)] = prob.point(f, interval);
+    ws.ref[static_cast<std::size_t>(k)] = prob.point_in<T>(f, interval);
+    ws.ref_interval[static_cast<std::size_t>(k)] = interval;
   }
 }
 
 constexpr int kDirectStart = 64;  // up to this many terms the start comes from the console's exchange
+constexpr int kHalvingFrom = 8;   // above this many terms a start can come from half the length
 
-// The initial set of `prob` in ws.ref. A short design starts from the extremal set of the
-// console's exchange on its grid (or, where that refuses, from points spread evenly over the
-// grid). A long design first solves the problem at about half its length (recursively) and
-// stretches that extremal set to its own size along the grid: the extrema of the optimum move
-// little with the length, while an even spread leaves the first levels lost in rounding.
-void initial_set(const Requirements& req, const RefinedProblem& prob, RefinedWorkspace& ws, const RefinedOptions& options) {
+// The initial set of `prob`, as frequencies for set_near. A short design starts from the
+// extremal set of the console's exchange on its grid (or, where that refuses, from points spread
+// evenly over the grid). A long design first solves the problem at about half its length
+// (recursively) and stretches that extremal set to its own size along the grid: the extrema of
+// the optimum move little with the length, while an even spread leaves the first levels lost in
+// rounding.
+std::vector<double> initial_set(const Requirements& req, const RefinedProblem& prob, RefinedWorkspace& ws,
+                                const RefinedOptions& options) {
   const int n = prob.nfcns();
   std::vector<double> start;
+  bool direct = false;
   if (n <= kDirectStart) {
     Workspace classic(req);
     const Result c = design(req, classic);
-    if (c.designed()) start.assign(c.extremal_frequencies.begin(), c.extremal_frequencies.end());
-  } else {
+    // A set the console's exchange did not converge on (lost in rounding) is a poor start.
+    direct = c.designed() && c.stop == Stop::kConverged;
+    if (direct) start.assign(c.extremal_frequencies.begin(), c.extremal_frequencies.end());
+  }
+  if (!direct && n > kHalvingFrom) {
     Requirements half = req;
     half.taps = req.taps - 2 * (n - n / 2);  // the same parity: the same symmetry case
     const RefinedProblem sub(half, req.grid_density);
     RefinedWorkspace sws;
     sub.lay_grid(sws);
     if (static_cast<int>(distinct_frequencies(sws).size()) > sub.nfcns()) {
-      initial_set(half, sub, sws, options);
-      Trial t;
+      set_near(sub, sws, initial_set(half, sub, sws, options), sub.nfcns());
+      Trial<double> t;
       bool have = false;
       int passes = 0;
       exchange(sub, sws, nullptr, options, t, have, passes);
@@ -387,7 +469,313 @@ void initial_set(const Requirements& req, const RefinedProblem& prob, RefinedWor
       start.push_back(fs[static_cast<std::size_t>(static_cast<long long>(k) * (static_cast<long long>(fs.size()) - 1) / n)]);
     }
   }
+  return start;
+}
+
+// One run of the exchange in the arithmetic T from the set at `start`, its best pass recovered
+// into taps (rounded to double once, at the end).
+struct Run {
+  bool have = false;
+  Stop stop = Stop::kConverged;
+  int passes = 0;
+  double dev = 0.0;         // the best pass's largest error of its interpolant
+  std::vector<double> h;    // h[1..n], index from 1
+  std::vector<double> taps;
+  std::vector<double> extremal;
+};
+
+// The trial values of the chosen set again from a level formed with long-double weights. The
+// level cancels massively (see precise_level.h): with double weights it is off by some 1e-5 of
+// itself in long designs, the values at the set then ask for a little more than nfcns
+// coefficients can give, and the filter misses the level by that much. Long-double weights
+// cost O(n^2), once.
+void polish_level(Trial<double>& t) {
+  const std::size_t size = t.ref.size();
+  std::vector<BasicPoint<long double>> ref(size);
+  for (std::size_t k = 0; k < size; ++k) {
+    ref[k].f = t.ref[k].f;
+    ref[k].des = t.ref[k].des;
+    ref[k].wt = t.ref[k].wt;
+    set_angles(ref[k]);
+  }
+  std::vector<long double> w;
+  int dropped = 0;
+  if (!barycentric_weights(ref, w, dropped)) return;
+  long double num = 0.0L;
+  long double den = 0.0L;
+  for (std::size_t k = 0; k < size; ++k) {
+    num += w[k] * ref[k].des;
+    den += (k % 2 == 0 ? w[k] : -w[k]) / ref[k].wt;
+  }
+  const long double delta = -num / den;
+  if (!std::isfinite(delta)) return;
+  for (std::size_t k = 0; k < size; ++k) t.y.assign(k, ref[k].des + (k % 2 == 0 ? delta : -delta) / ref[k].wt);
+}
+
+template <typename T>
+Run run_exchange(const Requirements& req, const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws,
+                 const std::vector<double>& start, Progress* progress, const RefinedOptions& options) {
+  const int n = prob.nfcns();
+  Run run;
   set_near(prob, ws, start, n);
+  Trial<T> best;
+  run.stop = exchange(prob, ws, progress, options, best, run.have, run.passes);
+  if (!run.have) return run;
+  // Rounding may end the climb a little short of the level; that is still the optimum.
+  if (run.stop != Stop::kConverged && best.gap() <= kAcceptable) run.stop = Stop::kConverged;
+  if constexpr (std::is_same_v<T, double>) polish_level(best);
+  std::vector<T> alpha;
+  recover(best, n, alpha);
+  std::vector<T> h(static_cast<std::size_t>(n) + 2, T(0));
+  unfold(n, alpha.data(), prob.symmetry(), h.data());
+  run.h.assign(h.begin(), h.end());
+  run.taps.assign(static_cast<std::size_t>(req.taps), 0.0);
+  mirror(prob.symmetry(), run.h.data(), req.taps, run.taps.data());
+  for (const auto& x : best.chosen) run.extremal.push_back(x.f);
+  run.dev = best.largest;
+  return run;
+}
+
+// What the filter itself does: its largest weighted error over the problem's intervals, from its
+// taps in long double (on the grid, every local maximum refined between its neighbours), and the
+// scale of double rounding in it: the taps rounded to double move the amplitude by at most
+// 2^-53 sum |b_j| (2^-53 sum |b_j| 2 pi (j + o) f where the error is weighted by 1/f), times the
+// weight; twice that allows for the one rounding more of the unfolding.
+struct FilterCheck {
+  double error = 0.0;
+  double rounding = 0.0;
+};
+
+FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, const RefinedWorkspace& ws,
+                         const std::vector<double>& taps, int threads) {
+  const Amplitude<long double> amp(taps, prob.symmetry().neg == 1);
+  const auto error = [&](double f, int k) -> long double {
+    const RefinedProblem::Interval& iv = prob.intervals()[static_cast<std::size_t>(k)];
+    if (f == 0.0 && iv.limit_at_zero) return iv.band.weight * (amp.slope_at_zero() - iv.band.value);
+    double des = 0.0, wt = 0.0;
+    bool at_zero = false;
+    band_target(req.type, iv.band, f, des, wt, at_zero);
+    return static_cast<long double>(wt) * (amp.at(f) - static_cast<long double>(des));
+  };
+  const int ngrid = static_cast<int>(ws.grid.size());
+  std::vector<long double> e(static_cast<std::size_t>(ngrid));
+  std::vector<int> interval(static_cast<std::size_t>(ngrid));
+  for (std::size_t k = 0; k + 1 < ws.interval_start.size(); ++k) {
+    for (int i = ws.interval_start[k]; i < ws.interval_start[k + 1]; ++i) interval[static_cast<std::size_t>(i)] = static_cast<int>(k);
+  }
+  parallel_for(ngrid, threads, [&](int b, int end) {
+    for (int i = b; i < end; ++i) {
+      e[static_cast<std::size_t>(i)] = error(ws.grid[static_cast<std::size_t>(i)].f, interval[static_cast<std::size_t>(i)]);
+    }
+  });
+  std::vector<int> peaks;
+  long double worst = 0.0L;
+  for (int i = 0; i < ngrid; ++i) {
+    const std::size_t u = static_cast<std::size_t>(i);
+    const int k = interval[u];
+    const long double sg = e[u] >= 0.0L ? 1.0L : -1.0L;
+    worst = std::max(worst, sg * e[u]);
+    if (!(sg * e[u] == sg * e[u])) worst = e[u];  // NaN
+    const bool left = i == ws.interval_start[static_cast<std::size_t>(k)] || sg * e[u] >= sg * e[u - 1];
+    const bool right = i + 1 == ws.interval_start[static_cast<std::size_t>(k) + 1] || sg * e[u] >= sg * e[u + 1];
+    if (left && right) peaks.push_back(i);
+  }
+  std::vector<long double> refined(peaks.size(), 0.0L);
+  parallel_for(static_cast<int>(peaks.size()), threads, [&](int b, int end) {
+    for (int j = b; j < end; ++j) {
+      const int i = peaks[static_cast<std::size_t>(j)];
+      const int k = interval[static_cast<std::size_t>(i)];
+      const int first = ws.interval_start[static_cast<std::size_t>(k)];
+      const int last = ws.interval_start[static_cast<std::size_t>(k) + 1] - 1;
+      const long double sg = e[static_cast<std::size_t>(i)] >= 0.0L ? 1.0L : -1.0L;
+      double a = ws.grid[static_cast<std::size_t>(std::max(first, i - 1))].f;
+      double c = ws.grid[static_cast<std::size_t>(std::min(last, i + 1))].f;
+      long double top = sg * e[static_cast<std::size_t>(i)];
+      if (c > a) {
+        double x1 = c - kGolden * (c - a);
+        double x2 = a + kGolden * (c - a);
+        long double e1 = sg * error(x1, k);
+        long double e2 = sg * error(x2, k);
+        for (int step = 0; step < kGoldenSteps; ++step) {
+          if (e1 >= e2) {
+            c = x2;
+            x2 = x1;
+            e2 = e1;
+            x1 = c - kGolden * (c - a);
+            e1 = sg * error(x1, k);
+          } else {
+            a = x1;
+            x1 = x2;
+            e1 = e2;
+            x2 = a + kGolden * (c - a);
+            e2 = sg * error(x2, k);
+          }
+        }
+        top = std::max(top, std::max(e1, e2));
+      }
+      refined[static_cast<std::size_t>(j)] = top;
+    }
+  });
+  for (const long double r : refined) worst = std::max(worst, r);
+
+  long double scale = 0.0L;
+  for (const RefinedProblem::Interval& iv : prob.intervals()) {
+    long double s = amp.magnitude_sum() * iv.band.weight;
+    if (weighted_by_inverse_f(req.type, iv.band)) {
+      s = amp.slope_sum() * iv.band.weight;
+      if (iv.lo > 0.0) s = std::min(s, amp.magnitude_sum() * iv.band.weight / iv.lo);
+    }
+    scale = std::max(scale, s);
+  }
+  FilterCheck c;
+  c.error = static_cast<double>(worst);
+  c.rounding = static_cast<double>(scale * 0x1p-52L);
+  return c;
+}
+
+// Whether the filter shows what the exchange claims: its own largest error within 1e-3 of the
+// deviation, up to double rounding, and not twice it (where the rounding is the most of it).
+bool honest(const Run& run, const FilterCheck& c) {
+  if (c.error <= kExact * c.rounding) return true;  // exact, as far as double coefficients can tell
+  return run.stop == Stop::kConverged && std::fabs(c.error - run.dev) <= kAgreement * run.dev + c.rounding &&
+         c.error <= 2.0 * run.dev;
+}
+
+// One length designed: the exchange in double, and where its filter does not show what it
+// claims, again in long double with the levels in MPFR; the better filter of the two.
+struct Attempt {
+  Run run;
+  FilterCheck check;
+  bool sound() const { return run.have && std::isfinite(check.error); }
+  bool honest() const { return sound() && fir::honest(run, check); }
+};
+
+bool better(const Attempt& a, const Attempt& b) {
+  if (!b.sound()) return a.sound();
+  if (!a.sound()) return false;
+  if (a.honest() != b.honest()) return a.honest();
+  return a.check.error < b.check.error;
+}
+
+// ws holds the grid of prob, laid.
+Attempt attempt(const Requirements& req, const RefinedProblem& prob, RefinedWorkspace& ws, Progress* progress,
+                const RefinedOptions& options) {
+  long long evaluations = 0;
+  ws.evaluations = 0;
+  const std::vector<double> start = initial_set(req, prob, ws, options);
+  evaluations += ws.evaluations;
+  if (progress != nullptr) progress->exchange_started();
+  Attempt a;
+  a.run = run_exchange(req, prob, ws, start, progress, options);
+  evaluations += ws.evaluations;
+  if (a.run.have) a.check = check_filter(req, prob, ws, a.run.taps, options.threads);
+  if (!a.honest()) {
+    Attempt deep;
+    BasicRefinedWorkspace<long double> lws;
+    prob.lay_grid(lws);
+    deep.run = run_exchange(req, prob, lws, start, nullptr, options);
+    evaluations += lws.evaluations;
+    if (deep.run.have) deep.check = check_filter(req, prob, ws, deep.run.taps, options.threads);
+    const int passes = a.run.passes + deep.run.passes;
+    if (better(deep, a)) a = std::move(deep);
+    a.run.passes = passes;
+  }
+  ws.evaluations = evaluations;
+  return a;
+}
+
+// The designs of other lengths of the same parity, each designed once.
+class Lengths {
+ public:
+  Lengths(const Requirements& req, const RefinedOptions& options) : req_(req), options_(options) {}
+
+  // Whether `taps` can be designed at all (enough grid points), and its attempt.
+  const Attempt* at(int taps) {
+    const auto found = done_.find(taps);
+    if (found != done_.end()) return found->second.sound() || found->second.run.passes > 0 ? &found->second : nullptr;
+    Requirements r = req_;
+    r.taps = taps;
+    const RefinedProblem prob(r, r.grid_density);
+    RefinedWorkspace ws;
+    prob.lay_grid(ws);
+    Attempt& a = done_[taps];
+    if (static_cast<int>(distinct_frequencies(ws).size()) <= prob.nfcns()) return nullptr;
+    a = attempt(r, prob, ws, nullptr, options_);
+    passes_ += a.run.passes;
+    evaluations_ += ws.evaluations;
+    return &a;
+  }
+  bool honest(int taps) {
+    const Attempt* a = at(taps);
+    return a != nullptr && a->honest();
+  }
+  int passes() const { return passes_; }
+  long long evaluations() const { return evaluations_; }
+
+ private:
+  Requirements req_;
+  RefinedOptions options_;
+  std::map<int, Attempt> done_;
+  int passes_ = 0;
+  long long evaluations_ = 0;
+};
+
+// The longest length below `taps` (same parity) whose design is honest, found by halving the
+// length until one is and then by bisection; 0 if none is.
+int last_honest(Lengths& lengths, int taps) {
+  int hi = taps;
+  int lo = 0;
+  for (int l = taps / 2; l >= 3; l /= 2) {
+    const int same = l % 2 == taps % 2 ? l : l - 1;
+    if (same < 3) break;
+    if (lengths.honest(same)) {
+      lo = same;
+      break;
+    }
+    hi = same;
+  }
+  if (lo == 0) return 0;
+  while (hi - lo > 2) {
+    int mid = lo + (hi - lo) / 2;
+    if (mid % 2 != taps % 2) --mid;
+    if (mid <= lo) mid = lo + 2;
+    if (lengths.honest(mid)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+// The taps of a shorter filter of the same parity with zeros at both ends: the same amplitude.
+std::vector<double> padded(const std::vector<double>& taps, int length) {
+  std::vector<double> out(static_cast<std::size_t>(length), 0.0);
+  const std::size_t shift = (static_cast<std::size_t>(length) - taps.size()) / 2;
+  for (std::size_t i = 0; i < taps.size(); ++i) out[shift + i] = taps[i];
+  return out;
+}
+
+// Whether a Hilbert transformer's problem is the same under f -> 0.5 - f (its bands, with their
+// values and weights, mirrored about 0.25; edges within 1e-9, which is no band the design can
+// tell apart). Then for an odd length A(0.5 - f) = sum b_j (-1)^(j+1) sin(2 pi f j), and the
+// optimum, A(f) = A(0.5 - f), has b_j = 0 for every even j: every other tap is zero.
+bool symmetric_about_quarter(const Requirements& req) {
+  if (req.type != FilterType::kHilbert || req.taps % 2 == 0) return false;
+  std::vector<Band> bands;
+  for (const Band& b : req.bands) {
+    if (b.weight != 0.0) bands.push_back(b);
+  }
+  constexpr double kEdge = 1e-9;
+  for (const Band& b : bands) {
+    bool mirrored = false;
+    for (const Band& m : bands) {
+      mirrored = mirrored || (std::fabs(m.lower - (0.5 - b.upper)) <= kEdge && std::fabs(m.upper - (0.5 - b.lower)) <= kEdge &&
+                              m.value == b.value && m.weight == b.weight);
+    }
+    if (!mirrored) return false;
+  }
+  return !bands.empty();
 }
 
 }  // namespace
@@ -400,70 +788,100 @@ Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* p
   r.symmetry = prob.symmetry();
   r.nfcns = n;
   prob.lay_grid(ws);
-  ws.evaluations = 0;
   r.ngrid = static_cast<int>(ws.grid.size());
   if (static_cast<int>(distinct_frequencies(ws).size()) <= n) {
     r.outcome = Outcome::kTooFewGridPoints;
     return r;
   }
-  initial_set(req, prob, ws, options);
-  if (progress != nullptr) progress->exchange_started();
-  Trial best;
-  bool have_best = false;
-  r.stop = exchange(prob, ws, progress, options, best, have_best, r.passes);
-  if (!have_best) {
+  Attempt best = attempt(req, prob, ws, progress, options);
+  long long evaluations = ws.evaluations;
+  int passes = best.run.passes;
+
+  // A filter of N taps can copy one of N - 2 (a zero at each end): where this length's own design
+  // is not the optimum it claims (levels lost below double rounding, or an exchange gone astray),
+  // the shorter designs are candidates too. From the longest honest one, L, the lengths L, L + 2,
+  // ... are designed while they still improve on the best of them (kPatience lengths without a
+  // better one end it), each padded to N taps; the best filter of all is kept. Every length past
+  // the end of that chain gets the same filter or a better one of its own.
+  if (!best.honest()) {
+    Lengths lengths(req, options);
+    const int from = last_honest(lengths, req.taps);
+    int since_better = 0;
+    double chain_best = 0.0;
+    bool have_chain = false;
+    for (int l = from; from > 0 && l < req.taps && since_better < kPatience; l += 2) {
+      ++since_better;
+      const Attempt* shorter = lengths.at(l);
+      if (shorter == nullptr || !shorter->sound()) continue;
+      Attempt candidate = *shorter;
+      candidate.run.taps = padded(shorter->run.taps, req.taps);
+      candidate.check = check_filter(req, prob, ws, candidate.run.taps, options.threads);
+      if (!candidate.sound()) continue;
+      if (!have_chain || candidate.check.error < chain_best) {
+        chain_best = candidate.check.error;
+        have_chain = true;
+        since_better = 0;
+      }
+      if (best.honest() || !(candidate.check.error < best.check.error)) continue;
+      candidate.run.stop = Stop::kDeviationFell;  // not this length's optimum
+      best = std::move(candidate);
+    }
+    passes += lengths.passes();
+    evaluations += lengths.evaluations();
+  }
+  ws.evaluations = evaluations;
+  r.passes = passes;
+  if (!best.run.have) {
     r.outcome = Outcome::kNotFinite;
     return r;
   }
-  // Rounding may end the climb a little short of the level; that is still the optimum.
-  if (r.stop != Stop::kConverged && best.gap() <= kAcceptable) r.stop = Stop::kConverged;
 
-  recover(best, n, ws.alpha);
+  if (symmetric_about_quarter(req)) {
+    // The zeros the symmetry makes, written exactly (the design leaves rounding noise there).
+    // The symmetrised filter is never worse: its error is the mean of two mirrored errors.
+    const int c = req.taps / 2;
+    for (int i = 0; i < req.taps; ++i) {
+      if ((i - c) % 2 == 0) best.run.taps[static_cast<std::size_t>(i)] = 0.0;
+    }
+    best.check = check_filter(req, prob, ws, best.run.taps, options.threads);
+  }
+  const Run& run = best.run;
+  const FilterCheck& check = best.check;
+  ws.taps = run.taps;
+  // The half response from the taps (a padded shorter design has its own).
   ws.h.assign(static_cast<std::size_t>(n) + 2, 0.0);
-  unfold(n, ws.alpha.data(), r.symmetry, ws.h.data());
-  ws.taps.assign(static_cast<std::size_t>(req.taps), 0.0);
-  mirror(r.symmetry, ws.h.data(), req.taps, ws.taps.data());
-  ws.extremal.clear();
-  for (const RefinedWorkspace::Extremum& x : best.chosen) ws.extremal.push_back(x.f);
-  r.dev = best.largest;
+  for (int j = 1; j <= n; ++j) ws.h[static_cast<std::size_t>(j)] = ws.taps[static_cast<std::size_t>(j) - 1];
+  ws.extremal = run.extremal;
+  r.stop = run.stop;
+  r.dev = run.dev;
+  r.level = run.dev;
+  if (check.error <= kExact * check.rounding) {
+    r.stop = Stop::kConverged;
+    r.dev = check.error;
+  }
   r.half = {ws.h.data(), n + 1};
   r.taps = {ws.taps.data(), req.taps};
   r.extremal_frequencies = {ws.extremal.data(), static_cast<int>(ws.extremal.size())};
+  r.accuracy_error = check.error;
+  r.rounding = check.rounding;
 
-  bool finite = std::isfinite(r.dev);
+  bool finite = std::isfinite(r.dev) && std::isfinite(check.error);
   for (int j = 1; j <= n; ++j) finite = finite && std::isfinite(ws.h[static_cast<std::size_t>(j)]);
   if (!finite) {
     r.outcome = Outcome::kNotFinite;
     return r;
   }
-
-  // The filter's own error on the grid, from its series (as the console checks its own).
-  double maxdes = 0.0;
-  for (const RefinedPoint& p : ws.grid) maxdes = std::max(maxdes, std::fabs(p.des));
-  const double floor = kRecoveryFloor * maxdes;
-  const double allowed = r.dev * kRecoveryMargin;
-  double worst = 0.0;
-  bool exceeds = false;
-  for (const RefinedPoint& p : ws.grid) {
-    const double x = std::cos(kTwoPi * p.f);
-    double b1 = 0.0;
-    double b2 = 0.0;
-    for (int j = n; j >= 2; --j) {
-      const double b0 = 2.0 * x * b1 - b2 + ws.alpha[static_cast<std::size_t>(j)];
-      b2 = b1;
-      b1 = b0;
+  if (!best.honest()) {
+    // The deviation is the filter's own largest error: never less than what the filter does.
+    r.dev = check.error;
+    if (check.error <= kFloorFactor * check.rounding) {
+      // The optimum lies at or below what double coefficients resolve: the filter is as good
+      // as the rounding of its own coefficients lets it be shown.
+      r.stop = Stop::kFloor;
+    } else if (r.stop == Stop::kConverged) {
+      // The exchange converged, but the filter does not do what its level says.
+      r.inaccurate = true;
     }
-    const double e = std::fabs((x * b1 - b2 + ws.alpha[1] - p.des) * p.wt);
-    if (!(e <= worst)) worst = e;
-    if (!(e <= allowed + floor * std::fabs(p.wt))) exceeds = true;
-  }
-  r.accuracy_error = worst;
-  r.inaccurate = exceeds;
-  // Short of the optimum (the optimal error below what doubles resolve, say), the deviation
-  // claims nothing the filter does not do: it is at least the filter's own largest error.
-  if (r.stop != Stop::kConverged && !(worst <= r.dev)) {
-    r.dev = worst;
-    r.inaccurate = false;
   }
   r.outcome = Outcome::kDesigned;
   return r;

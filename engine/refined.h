@@ -25,21 +25,26 @@ struct RefinedOptions {
 
 // One point of the approximation problem: a frequency, with the desired value and the weight
 // folded by the symmetry factor, and sin(pi f), cos(pi f) for accurate abscissa differences.
-struct RefinedPoint {
+// T is the arithmetic of the exchange: double, or long double where the optimum lies too close
+// to double rounding for the levels to be resolved in double.
+template <typename T>
+struct BasicPoint {
   double f = 0.0;
-  double des = 0.0;
-  double wt = 0.0;
-  double s = 0.0;
-  double c = 0.0;
+  T des = 0.0;
+  T wt = 0.0;
+  T s = 0.0;
+  T c = 0.0;
 };
+using RefinedPoint = BasicPoint<double>;
 
-// Values at the extremal set to more than double precision: y = hi + lo, |lo| at most half an
-// ulp of hi.
+// Values at the extremal set to more than the working precision: y = hi + lo, |lo| at most half
+// an ulp of hi.
+template <typename T>
 struct SetValues {
-  std::vector<double> hi, lo;
+  std::vector<T> hi, lo;
   void assign(std::size_t k, long double v) {
-    hi[k] = static_cast<double>(v);
-    lo[k] = static_cast<double>(v - hi[k]);
+    hi[k] = static_cast<T>(v);
+    lo[k] = static_cast<T>(v - hi[k]);
   }
   void resize(std::size_t n) {
     hi.resize(n);
@@ -48,27 +53,29 @@ struct SetValues {
 };
 
 // The arrays of a refined design. They grow to the design's size; a workspace can be reused.
-class RefinedWorkspace {
+template <typename T>
+class BasicRefinedWorkspace {
  public:
-  std::vector<RefinedPoint> grid;      // the dense grid, interval after interval
+  std::vector<BasicPoint<T>> grid;     // the dense grid, interval after interval
   std::vector<int> interval_start;     // grid index of each interval's first point, then ngrid
   std::vector<double> error;           // weighted error on the grid in the current pass
-  std::vector<RefinedPoint> ref;       // the extremal set
-  std::vector<double> weight;          // barycentric weights of the set, scaled by 2^-dropped
+  std::vector<BasicPoint<T>> ref;      // the extremal set
+  std::vector<int> ref_interval;       // the interval of each point of the set
+  std::vector<T> weight;               // barycentric weights of the set, scaled by 2^-dropped
   int dropped = 0;
-  SetValues y;                         // the trial approximation at the set
+  SetValues<T> y;                      // the trial approximation at the set
   struct Extremum {
     double f, e;
     int interval;
   };
   std::vector<Extremum> extrema;       // local maxima of |error| found in the current pass
   std::vector<Extremum> chosen;        // the new extremal set
-  std::vector<double> alpha;           // cosine series, from index 1
   std::vector<double> h;               // half impulse response, from index 1
   std::vector<double> taps;            // the whole impulse response
   std::vector<double> extremal;        // final extremal frequencies
   long long evaluations = 0;           // weighted-error evaluations of the last design (all levels)
 };
+using RefinedWorkspace = BasicRefinedWorkspace<double>;
 
 // The design of `req` (the requirements) with the refined exchange. Passes are counted in Result::passes; the
 // deviation is the largest weighted error found over the bands (between grid points too).

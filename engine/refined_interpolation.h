@@ -24,36 +24,51 @@
 
 namespace fir {
 
+// pi in the arithmetic T (double: the console's constant; long double: to its own precision).
+template <typename T>
+constexpr T pi_of() {
+  return static_cast<T>(kPi);
+}
+template <>
+constexpr long double pi_of<long double>() {
+  return 3.141592653589793238462643383279502884L;
+}
+
 // s = sin(pi f) and c = cos(pi f) to their relative accuracy: above f = 0.25 from the
 // complement g = 0.5 - f (exact there), so that c keeps its digits as it nears zero at f = 0.5
 // (cos of a rounded pi f would keep only the absolute accuracy of its argument).
-inline void set_angles(RefinedPoint& p) {
+template <typename T>
+inline void set_angles(BasicPoint<T>& p) {
   if (p.f > 0.25) {
-    const double g = 0.5 - p.f;
-    p.s = std::cos(kPi * g);
-    p.c = std::sin(kPi * g);
+    const T g = static_cast<T>(0.5 - p.f);
+    p.s = std::cos(pi_of<T>() * g);
+    p.c = std::sin(pi_of<T>() * g);
   } else {
-    p.s = std::sin(kPi * p.f);
-    p.c = std::cos(kPi * p.f);
+    p.s = std::sin(pi_of<T>() * static_cast<T>(p.f));
+    p.c = std::cos(pi_of<T>() * static_cast<T>(p.f));
   }
 }
 
-inline double half_difference(const RefinedPoint& a, const RefinedPoint& b) {
-  const double u = a.s * b.c;
-  const double v = a.c * b.s;
+template <typename T>
+inline T half_difference(const BasicPoint<T>& a, const BasicPoint<T>& b) {
+  const T u = a.s * b.c;
+  const T v = a.c * b.s;
   return (u + v) * (u - v);
 }
 
 // The weights of the set `ref`, scaled by a common 2^-dropped; false when two points coincide.
-bool barycentric_weights(const std::vector<RefinedPoint>& ref, std::vector<double>& w, int& dropped);
+template <typename T>
+bool barycentric_weights(const std::vector<BasicPoint<T>>& ref, std::vector<T>& w, int& dropped);
 
 // The interpolant through (ref, y) at t by the second form, sum w_k y_k / d(t, k) over
 // sum w_k / d(t, k): fast, for points in the bands, where the set surrounds t.
-double interpolate(const RefinedPoint& t, const std::vector<RefinedPoint>& ref, const std::vector<double>& w,
-                   const SetValues& y);
+template <typename T>
+T interpolate(const BasicPoint<T>& t, const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w,
+              const SetValues<T>& y);
 
 // The same by the first form, for points anywhere in [0, 0.5] (also in transition bands).
-double interpolate_anywhere(const RefinedPoint& t, const std::vector<RefinedPoint>& ref,
-                            const std::vector<double>& w, int dropped, const SetValues& y);
+template <typename T>
+T interpolate_anywhere(const BasicPoint<T>& t, const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w,
+                       int dropped, const SetValues<T>& y);
 
 }  // namespace fir

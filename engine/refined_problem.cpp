@@ -2,7 +2,8 @@
 // console's grid, here at any frequency). Where Q vanishes, D / Q has no value unless D vanishes
 // as fast: for a differentiator band with a real slope, D / Q = slope f / Q and W Q = weight Q / f
 // both tend to finite limits at f = 0 (Q ~ pi f in case 4, 2 pi f in case 3), so f = 0 stays in
-// the problem. Elsewhere the band stops one grid step short of such a zero, as on the console.
+// the problem. Elsewhere a band that reaches such a zero stops one grid step short of it, as on
+// the console.
 #include "engine/refined_problem.h"
 
 #include <cmath>
@@ -20,14 +21,16 @@ RefinedProblem::RefinedProblem(const Requirements& req, int grid_density)
     double lo = b.lower;
     double hi = b.upper;
     bool limit = false;
-    if (zero_at_dc(fc_) && lo < step_) {
-      if (lo == 0.0 && weighted_by_inverse_f(type_, b)) {
+    // Only a band that reaches the zero itself is cut; one that ends next to it is a band the
+    // filter is held to in full (however hard that is).
+    if (zero_at_dc(fc_) && lo == 0.0) {
+      if (weighted_by_inverse_f(type_, b)) {
         limit = true;
       } else {
         lo = step_;
       }
     }
-    if (zero_at_nyquist(fc_) && hi > 0.5 - step_) hi = 0.5 - step_;
+    if (zero_at_nyquist(fc_) && hi == 0.5) hi = 0.5 - step_;
     if (hi < lo) continue;
     intervals_.push_back({lo, hi, b, limit});
   }
@@ -54,7 +57,8 @@ RefinedPoint RefinedProblem::point(double f, int k) const {
   return p;
 }
 
-void RefinedProblem::lay_grid(RefinedWorkspace& ws) const {
+template <typename T>
+void RefinedProblem::lay_grid(BasicRefinedWorkspace<T>& ws) const {
   ws.grid.clear();
   ws.interval_start.clear();
   for (std::size_t k = 0; k < intervals_.size(); ++k) {
@@ -64,10 +68,13 @@ void RefinedProblem::lay_grid(RefinedWorkspace& ws) const {
     const long long cells = width > 0.0 ? static_cast<long long>(std::ceil(width / step_)) : 0;
     for (long long i = 0; i <= cells; ++i) {
       const double f = i == cells ? iv.hi : iv.lo + width * (static_cast<double>(i) / static_cast<double>(cells));
-      ws.grid.push_back(point(f, static_cast<int>(k)));
+      ws.grid.push_back(point_in<T>(f, static_cast<int>(k)));
     }
   }
   ws.interval_start.push_back(static_cast<int>(ws.grid.size()));
 }
+
+template void RefinedProblem::lay_grid(BasicRefinedWorkspace<double>&) const;
+template void RefinedProblem::lay_grid(BasicRefinedWorkspace<long double>&) const;
 
 }  // namespace fir

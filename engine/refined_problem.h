@@ -2,10 +2,12 @@
 // counts, the folded desired value and weight at any frequency in them, and the dense grid.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "engine/linear_phase.h"
 #include "engine/refined.h"
+#include "engine/refined_interpolation.h"
 #include "engine/requirements.h"
 
 namespace fir {
@@ -27,10 +29,23 @@ class RefinedProblem {
   // The point at frequency f of interval k: desired value D/Q and weight W Q, with the limits
   // of the 1/f-weighted differentiator at f = 0.
   RefinedPoint point(double f, int k) const;
+  // The same with sin(pi f), cos(pi f) in the arithmetic T (the folded values stay doubles).
+  template <typename T>
+  BasicPoint<T> point_in(double f, int k) const {
+    const RefinedPoint d = point(f, k);
+    if constexpr (std::is_same_v<T, double>) return d;
+    BasicPoint<T> p;
+    p.f = f;
+    p.des = d.des;
+    p.wt = d.wt;
+    set_angles(p);
+    return p;
+  }
 
   // Lays the grid (spacing at most one step of the density, both edges of every interval
   // included) into ws.grid and ws.interval_start.
-  void lay_grid(RefinedWorkspace& ws) const;
+  template <typename T>
+  void lay_grid(BasicRefinedWorkspace<T>& ws) const;
 
  private:
   FilterType type_;

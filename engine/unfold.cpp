@@ -10,7 +10,8 @@ namespace fir {
 
 void unfold(const Workspace& w, const FilterCase& fc, double h[]) { unfold(w.nfcns, w.alpha.data(), fc, h); }
 
-void unfold(int nfcns, const double alpha[], const FilterCase& fc, double h[]) {
+template <typename T>
+void unfold(int nfcns, const T alpha[], const FilterCase& fc, T h[]) {
   const int nm1 = fc.nm1;
   const int nz = fc.nz;
   if (fc.neg == 0) {
@@ -34,5 +35,8 @@ void unfold(int nfcns, const double alpha[], const FilterCase& fc, double h[]) {
     h[nfcns] = 0.5 * alpha[1] - 0.25 * alpha[2];
   }
 }
+
+template void unfold(int, const double[], const FilterCase&, double[]);
+template void unfold(int, const long double[], const FilterCase&, long double[]);
 
 }  // namespace fir

@@ -12,6 +12,8 @@ void unfold(const Workspace& w, const FilterCase& fc, double h[]);
 
 // The same from any series alpha[1..nfcns] (alpha[nfcns + 1] and alpha[nfcns + 2] read as well,
 // zero, when nfcns <= 3).
-void unfold(int nfcns, const double alpha[], const FilterCase& fc, double h[]);
+// T: double, or long double for a series recovered in long double.
+template <typename T>
+void unfold(int nfcns, const T alpha[], const FilterCase& fc, T h[]);
 
 }  // namespace fir

@@ -15,58 +15,6 @@ constexpr int kGoldenSteps = 30;                // bracket of two samples cut to
 
 }  // namespace
 
-Amplitude::Amplitude(const std::vector<double>& taps, bool antisymmetric)
-    : anti_(antisymmetric), even_(taps.size() % 2 == 0) {
-  const std::size_t n = taps.size();
-  const double sign = antisymmetric ? -1.0 : 1.0;
-  if (!even_) {
-    const std::size_t c = n / 2;
-    b_.push_back(antisymmetric ? 0.0 : taps[c]);
-    for (std::size_t j = 1; j <= c; ++j) b_.push_back(taps[c - j] + sign * taps[c + j]);
-  } else {
-    const std::size_t m = n / 2;
-    for (std::size_t j = 0; j < m; ++j) b_.push_back(taps[m - 1 - j] + sign * taps[m + j]);
-  }
-}
-
-double Amplitude::at(double f) const {
-  // C = sum b_j cos(j theta), S = sum b_j sin(j theta), theta = 2 pi f, from the Clenshaw
-  // sequence y_k = b_k + 2 cos(theta) y_{k+1} - y_{k+2}: C = y_0 - cos(theta) y_1, S = sin(theta) y_1.
-  // Reinsch: with cos(theta) >= 0, d_k = y_k - y_{k+1} and lambda = 2 cos(theta) - 2 = -4 sin^2(pi f);
-  // otherwise d_k = y_k + y_{k+1} and lambda = 2 cos(theta) + 2 = 4 cos^2(pi f).
-  const double sh = std::sin(fir::kPi * f);
-  const double ch = std::cos(fir::kPi * f);
-  const double c = std::cos(fir::kTwoPi * f);
-  const double s = 2.0 * sh * ch;
-  double y = 0.0, y1 = 0.0, d = 0.0, lambda = 0.0;
-  if (c >= 0.0) {
-    lambda = -4.0 * sh * sh;
-    for (std::size_t k = b_.size(); k-- > 0;) {
-      y1 = y;
-      d = d + lambda * y1 + b_[k];
-      y = y1 + d;
-    }
-  } else {
-    lambda = 4.0 * ch * ch;
-    for (std::size_t k = b_.size(); k-- > 0;) {
-      y1 = y;
-      d = b_[k] + lambda * y1 - d;
-      y = d - y1;
-    }
-  }
-  const double cs = d - 0.5 * lambda * y1;
-  const double sn = s * y1;
-  if (!even_) return anti_ ? sn : cs;
-  return anti_ ? ch * sn + sh * cs : ch * cs - sh * sn;
-}
-
-double Amplitude::slope_at_zero() const {
-  double sum = 0.0;
-  const double o = even_ ? 0.5 : 0.0;
-  for (std::size_t j = 0; j < b_.size(); ++j) sum += b_[j] * fir::kTwoPi * (static_cast<double>(j) + o);
-  return sum;
-}
-
 namespace {
 
 // The signed error of one band at f (its magnitude is what counts).

@@ -1,13 +1,8 @@
 // The largest error of a filter in each band, from its own coefficients: what decides whether a
 // filter meets its targets (never the exchange's deviation alone).
 //
-// The amplitude A(f) = sum_j b_j t(2 pi f (j + o)) (t = cos for a symmetric filter, sin for an
-// antisymmetric one; o = 0 for an odd length, 1/2 for an even one; b_j pairs the taps at
-// distance j + o from the centre) is summed in double by Clenshaw's recurrence in Reinsch's
-// form, which carries the differences of successive terms and the factor 2 cos(2 pi f) -+ 2
-// formed from half-angle sines, so that its rounding error stays near n eps sum |b_j| where
-// the plain recurrence grows like n^2 eps near f = 0 and 0.5. The tests hold it within 1e-13 of a
-// long-double evaluation on designs of a few hundred taps, many orders below any target.
+// The amplitude is the engine's (engine/amplitude.h), summed in double: the tests hold it within
+// 1e-13 of a long-double evaluation on designs of a few hundred taps, many orders below any target.
 //
 // Each band is sampled from edge to edge, both edges included, at a spacing of a kJudgeFactor-th
 // of the design grid's step; every local maximum of the error among the samples is then refined
@@ -22,23 +17,14 @@
 
 #include <vector>
 
+#include "engine/amplitude.h"
 #include "engine/requirements.h"
 
 namespace firopt {
 
 constexpr int kJudgeFactor = 8;  // judging samples per design grid step
 
-class Amplitude {
- public:
-  Amplitude(const std::vector<double>& taps, bool antisymmetric);
-  double at(double f) const;
-  double slope_at_zero() const;  // dA/df at 0, for an antisymmetric filter
-
- private:
-  bool anti_;
-  bool even_;
-  std::vector<double> b_;
-};
+using Amplitude = fir::Amplitude<double>;
 
 // The largest error in each band of `req` (its taps, type, grid density and bands, in cycles
 // per sample) of the filter `taps`; relative[i] marks a band whose error is relative.

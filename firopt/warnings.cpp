@@ -77,6 +77,14 @@ std::vector<std::string> result_warnings(const Candidate& result) {
                     fir::kMaxPasses);
       warnings.emplace_back(text);
       break;
+    case fir::Stop::kFloor:
+      std::snprintf(text, sizeof text,
+                    "the optimum of %d taps lies below double rounding: this filter's largest weighted "
+                    "error %.1e is the floor of the arithmetic (its own coefficients' rounding); fewer "
+                    "taps reach the same",
+                    static_cast<int>(result.taps.size()), result.dev);
+      warnings.emplace_back(text);
+      break;
   }
   if (result.inaccurate) {
     std::snprintf(text, sizeof text,
@@ -93,6 +101,7 @@ const char* stop_name(fir::Stop stop) {
     case fir::Stop::kConverged: return "converged";
     case fir::Stop::kDeviationFell: return "deviation fell";
     case fir::Stop::kPassLimit: return "pass limit";
+    case fir::Stop::kFloor: return "floor";
   }
   return "";
 }

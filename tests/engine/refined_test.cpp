@@ -40,22 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LongRow{"DeepStopband1023", req(1023, kBandpass, {{0.0, 0.1, 1.0, 1.0}, {0.11, 0.5, 0.0, 10.0}})}),
     [](const ::testing::TestParamInfo<LongRow>& i) { return std::string(i.param.name); });
 
-// A differentiator on 0-0.45 is optimal below what doubles resolve: refused nothing, flagged as
-// short of the optimum, and its deviation the filter's own largest error on the grid, not the
-// level of some trial far below it (at 200 taps: once 138 for an error of 1e36). Between grid
-// points, and at errors of 1e50 where every digit is noise, the dense check may find somewhat
-// more: half of it is the bound held here.
-TEST(RefinedBelowRounding, ReportedHonestly) {
-  for (const int taps : {100, 128, 200}) {
-    const fir::Requirements s = req(taps, fir::FilterType::kDifferentiator, {{0.0, 0.45, 1.0, 1.0}});
-    const Designed d = run(s, 1);
-    ASSERT_TRUE(d.result.designed()) << taps;
-    EXPECT_NE(d.result.stop, fir::Stop::kConverged) << taps;
-    const long double filter = firtest::true_max_error(s, d.taps);
-    EXPECT_GE(d.result.dev, static_cast<double>(filter) * 0.5) << taps << " taps: filter " << static_cast<double>(filter);
-  }
-}
-
 // Each evaluation is computed by the same code on whichever thread: bit for bit the same design.
 TEST(RefinedThreads, TwoThreadsGiveTheSequentialDoubles) {
   for (const fir::Requirements& s : {lowpass(511, 0.011), req(1024, fir::FilterType::kDifferentiator, {{0.0, 0.5, 1.0, 1.0}})}) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "engine/linear_phase.h"
-#include "engine/refined_problem.h"
 
 namespace firtest {
 
@@ -72,15 +71,38 @@ struct Peak {
   long double f, e;
 };
 
+struct Interval {
+  double lo, hi;
+  fir::Band band;
+  bool limit_at_zero;
+};
+
 class DenseCheck {
  public:
   DenseCheck(const fir::Requirements& req, const std::vector<double>& taps)
-      : req_(req),
-        amplitude_(taps, fir::filter_case(req.taps, req.type).neg == 1),
-        problem_(req, req.grid_density) {
-    const long double spacing = fir::grid_step(req.grid_density, problem_.nfcns()) / 4.0L;
-    for (std::size_t k = 0; k < problem_.intervals().size(); ++k) {
-      const fir::RefinedProblem::Interval& iv = problem_.intervals()[k];
+      : req_(req), amplitude_(taps, fir::filter_case(req.taps, req.type).neg == 1) {
+    const fir::FilterCase fc = fir::filter_case(req.taps, req.type);
+    nfcns_ = fir::cosine_terms(req.taps, req.type);
+    const double step = fir::grid_step(req.grid_density, nfcns_);
+    // Where the error counts: every band of nonzero weight as given, except that a band reaching
+    // a frequency where the symmetry forces A = 0 stops one grid step short of it (a
+    // differentiator band of real slope keeps f = 0, where its relative error has a limit).
+    std::vector<Interval> intervals;
+    for (const fir::Band& b : req.bands) {
+      if (b.weight == 0.0) continue;
+      Interval iv{b.lower, b.upper, b, false};
+      if (fir::zero_at_dc(fc) && b.lower == 0.0) {
+        if (fir::weighted_by_inverse_f(req.type, b)) {
+          iv.limit_at_zero = true;
+        } else {
+          iv.lo = step;
+        }
+      }
+      if (fir::zero_at_nyquist(fc) && b.upper == 0.5) iv.hi = 0.5 - step;
+      if (iv.hi >= iv.lo) intervals.push_back(iv);
+    }
+    const long double spacing = step / 4.0L;
+    for (const Interval& iv : intervals) {
       const long double lo = iv.lo;
       const long double hi = iv.hi;
       const long long cells = hi > lo ? static_cast<long long>(std::ceil((hi - lo) / spacing)) : 0;
@@ -100,7 +122,7 @@ class DenseCheck {
   }
 
   long double largest() const { return largest_; }
-  int nfcns() const { return problem_.nfcns(); }
+  int nfcns() const { return nfcns_; }
 
   // Alternating sign changes among the peaks that reach `floor`.
   int alternations(long double floor) const {
@@ -118,7 +140,7 @@ class DenseCheck {
   }
 
  private:
-  long double error(const fir::RefinedProblem::Interval& iv, long double f) const {
+  long double error(const Interval& iv, long double f) const {
     const fir::Band& b = iv.band;
     const bool relative = fir::weighted_by_inverse_f(req_.type, b);
     if (f == 0.0L && iv.limit_at_zero) return b.weight * (amplitude_.slope_at_zero() - b.value);
@@ -127,7 +149,7 @@ class DenseCheck {
     return w * (amplitude_.at(f) - d);
   }
 
-  Peak refine(const fir::RefinedProblem::Interval& iv, const std::vector<Peak>& s, std::size_t i,
+  Peak refine(const Interval& iv, const std::vector<Peak>& s, std::size_t i,
               long double sg) const {
     Peak best = s[i];
     long double a = s[i > 0 ? i - 1 : i].f;
@@ -159,7 +181,7 @@ class DenseCheck {
 
   const fir::Requirements& req_;
   Amplitude amplitude_;
-  fir::RefinedProblem problem_;
+  int nfcns_ = 0;
   std::vector<Peak> peaks_;
   long double largest_ = 0.0L;
 };
