@@ -1,11 +1,17 @@
 #include "engine/precise_level.h"
 
-#include <mpfr.h>
-
 #include <climits>
 #include <cstddef>
 
+#if FIRDESIGN_MPFR
+#include <mpfr.h>
+#else
+#include "engine/refined_interpolation.h"
+#endif
+
 namespace fir {
+
+#if FIRDESIGN_MPFR
 
 namespace {
 
@@ -95,5 +101,25 @@ bool precise_level(const std::vector<BasicPoint<long double>>& ref, int bits, st
   dropped = static_cast<int>(top);
   return true;
 }
+
+#else
+
+// Without MPFR: the weights and the level in long double.
+bool precise_level(const std::vector<BasicPoint<long double>>& ref, int /*bits*/, std::vector<long double>& weight,
+                   int& dropped, long double& delta, SetValues<long double>& y) {
+  if (!barycentric_weights(ref, weight, dropped)) return false;
+  long double num = 0.0L;
+  long double den = 0.0L;
+  for (std::size_t k = 0; k < ref.size(); ++k) {
+    num += weight[k] * ref[k].des;
+    den += (k % 2 == 0 ? weight[k] : -weight[k]) / ref[k].wt;
+  }
+  delta = -num / den;
+  y.resize(ref.size());
+  for (std::size_t k = 0; k < ref.size(); ++k) y.assign(k, ref[k].des + (k % 2 == 0 ? delta : -delta) / ref[k].wt);
+  return true;
+}
+
+#endif
 
 }  // namespace fir
