@@ -42,6 +42,8 @@ Candidate Designer::design(int taps, fir::Progress* progress) {
   c.stop = r.stop;
   c.inaccurate = r.inaccurate;
   c.accuracy_error = r.accuracy_error;
+  c.level = r.level;
+  c.rounding = r.rounding;
   c.dev = r.dev;
   c.passes = r.passes;
   c.taps.assign(r.taps.begin(), r.taps.end());
@@ -50,13 +52,13 @@ Candidate Designer::design(int taps, fir::Progress* progress) {
   const std::vector<bool> relative = request_.relative();
   if (!request_.targets.empty()) {
     c.achieved = band_errors(c.req, relative, c.taps);
-    c.meets = c.trustworthy() && within(c.achieved, request_.targets);
+    c.meets = within(c.achieved, request_.targets);
   }
   if (request_.frac_bits) {
     c.quantized = quantize(c.taps, *request_.frac_bits);
     if (!request_.targets.empty() && c.quantized->fits) {
       c.achieved_quantized = band_errors(c.req, relative, c.quantized->taps);
-      c.meets_quantized = c.trustworthy() && within(c.achieved_quantized, request_.targets);
+      c.meets_quantized = within(c.achieved_quantized, request_.targets);
     }
   }
   return c;

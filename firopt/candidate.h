@@ -20,13 +20,14 @@ struct Candidate {
   fir::Stop stop = fir::Stop::kConverged;
   bool inaccurate = false;
   double accuracy_error = 0.0;
+  double level = 0.0;     // the exchange's level (dev is the filter's own error where they differ)
+  double rounding = 0.0;  // the scale of double rounding in the filter's weighted error
   double dev = 0.0;
   int passes = 0;
   std::vector<double> taps, extremal;
 
   // With targets: the largest error per band of the filter as designed, and whether it meets
-  // every target. A design that did not converge or whose coefficients are inaccurate never
-  // meets: its filter is not the one the exchange described.
+  // every target: the filter is what ships, converged or not.
   std::vector<double> achieved;
   bool meets = false;
 
@@ -35,7 +36,6 @@ struct Candidate {
   std::vector<double> achieved_quantized;
   bool meets_quantized = false;
 
-  bool trustworthy() const { return designed && stop == fir::Stop::kConverged && !inaccurate; }
   // The filter that is judged and written: quantized with --quantize.
   const std::vector<double>& judged_achieved() const { return quantized ? achieved_quantized : achieved; }
   bool judged_meets() const { return quantized ? meets_quantized : meets; }

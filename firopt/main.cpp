@@ -124,9 +124,6 @@ int finish(const firopt::Request& request, const firopt::Candidate& design, cons
     say(line);
   }
   for (const std::string& line : firopt::target_report(request, design)) say(line);
-  if (targets && !design.trustworthy()) {
-    say("the exchange did not converge or its coefficients are inaccurate: no target counts as met");
-  }
 
   const std::string content = firopt::format_design({request, design, warnings, search});
   if (request.output.empty()) {

@@ -56,7 +56,7 @@ const Candidate* Search::best(const Request& request) const {
   double ratio = 0.0;
   for (const auto& entry : designed) {
     const Candidate& c = entry.second;
-    if (!c.trustworthy()) continue;
+    if (!c.designed) continue;
     const bool q = quantizing && c.quantized && c.quantized->fits;
     if (quantizing && !q) continue;
     const double r = c.worst_ratio(request, q);

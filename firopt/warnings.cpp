@@ -60,7 +60,7 @@ std::vector<std::string> band_warnings(const Request& request) {
 
 std::vector<std::string> result_warnings(const Candidate& result) {
   std::vector<std::string> warnings;
-  char text[200];
+  char text[400];
   switch (result.stop) {
     case fir::Stop::kConverged: break;
     case fir::Stop::kDeviationFell:
@@ -79,18 +79,19 @@ std::vector<std::string> result_warnings(const Candidate& result) {
       break;
     case fir::Stop::kFloor:
       std::snprintf(text, sizeof text,
-                    "the optimum of %d taps lies below double rounding: this filter's largest weighted "
-                    "error %.1e is the floor of the arithmetic (its own coefficients' rounding); fewer "
-                    "taps reach the same",
-                    static_cast<int>(result.taps.size()), result.dev);
+                    "the optimum of %d taps lies below what double precision resolves: the deviation "
+                    "%.2e is this filter's own largest weighted error, the floor of the arithmetic "
+                    "(rounding its coefficients alone moves it by up to %.1e); fewer taps reach about "
+                    "the same: try fewer, or --taps auto with targets",
+                    static_cast<int>(result.taps.size()), result.dev, result.rounding);
       warnings.emplace_back(text);
       break;
   }
   if (result.inaccurate) {
     std::snprintf(text, sizeof text,
-                  "inaccurate coefficients: their weighted error reaches %.6e, above the deviation "
-                  "%.6e",
-                  result.accuracy_error, result.dev);
+                  "inaccurate coefficients: their weighted error reaches %.6e, above the exchange's "
+                  "level %.6e (the deviation reported is the filter's own)",
+                  result.accuracy_error, result.level);
     warnings.emplace_back(text);
   }
   return warnings;
