@@ -44,6 +44,24 @@ TEST(OutputEndToEnd, MenuExamplesMatchTheirReferenceOutputAndFile) {
   }
 }
 
+// A band of negative weight, -0 included, has a negative deviation (-inf for -0) and no
+// decibels: the console prints the NaN as "nan", never "-nan", however the C library is linked.
+TEST(OutputEndToEnd, DeviationInDecibelsOfANegativeWeightIsNan) {
+  struct Case {
+    const char* weight;
+    const char* line;  // the whole "DEVIATION IN DB" row
+  };
+  for (const Case& c : {Case{"-0", " DEVIATION IN DB  -260.63576196            nan\n"},
+                        Case{"-1", " DEVIATION IN DB   -53.18240377            nan\n"}}) {
+    SCOPED_TRACE(std::string("weight ") + c.weight);
+    const RunResult r = run_program(std::string("5\n22 1 2 20\n0 0.168 0.44 0.46\n1 0.1 0.33 ") + c.weight + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::size_t at = r.out.find(" DEVIATION IN DB");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at, r.out.find('\n', at) + 1 - at), c.line);
+  }
+}
+
 // Splits the file into its values, checking the layout on the way: each value is a "%f"
 // fixed-point number (or the text "0.0"), followed by one space and optionally CR LF; nothing
 // else may appear. Returns false (with `why`) on the first byte that does not fit.
