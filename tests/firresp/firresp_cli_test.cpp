@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"not_a_report", {"--report", "r.out", "example1.rmz"},
                  {{"r.out", "hello\n"}, {"example1.rmz", "@example1.rmz"}}, 1,
                  "r.out: not a design report: no \"FILTER LENGTH =\" line"},
-        BadInput{"unknown_option", {"--frobnicate"}, {}, 2, "unknown option '--frobnicate'"},
+        BadInput{"unknown_option", {"--frobnicate"}, {}, 2, "unknown option --frobnicate"},
         BadInput{"option_without_value", {"--report"}, {}, 2, "option --report needs a value"},
         BadInput{"too_few_points", {"--points", "1"}, {}, 2, "--points needs a whole number from 2"},
         BadInput{"points_not_a_number", {"--points=many"}, {}, 2, "not 'many'"},
