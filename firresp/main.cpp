@@ -251,14 +251,8 @@ std::vector<std::string> rounding_costs(const DesignReport& rep, const Judgement
 }
 
 std::string kind_title(const DesignReport* rep, int n, int symmetry_case) {
-  std::string t;
-  if (rep != nullptr && rep->type != FilterType::kOther) {
-    t = rep->type == FilterType::kBandpass ? "Bandpass filter" : rep->type == FilterType::kDifferentiator
-                                                                     ? "Differentiator"
-                                                                     : "Hilbert transformer";
-  } else {
-    t = "FIR filter";
-  }
+  const TypeNames* names = rep != nullptr ? names_of(rep->type) : nullptr;
+  std::string t = names != nullptr ? names->title : "FIR filter";
   t += ", " + std::to_string(n) + " taps, case " + std::to_string(symmetry_case);
   if (rep != nullptr) {
     t += rep->bands.size() == 1 ? ", band " : ", bands ";
