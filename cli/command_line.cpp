@@ -40,7 +40,7 @@ std::vector<std::string> long_names(const CLI::App& app) {
   return names;
 }
 
-bool looks_like_option(const std::string& word) { return word.size() > 1 && word[0] == '-' && word != "--"; }
+bool looks_like_option(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
 
 }  // namespace
 
@@ -67,9 +67,10 @@ Outcome parse(CLI::App& app, int argc, const char* const argv[]) {
     return usage_error(e.what());
   }
 
-  // In the order typed; "--" among them only when options ended with it.
+  // In the order typed, "--" among them where it ended the options: no word after it is one.
   const std::vector<std::string> extra = app.remaining();
   for (const std::string& word : extra) {
+    if (word == "--") break;
     if (!looks_like_option(word)) continue;
     const std::string name = word.substr(0, word.find('='));
     const std::string near = closest_name(name, long_names(app));
