@@ -2,8 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <iostream>
-
+#include "cli/names.h"
 #include "firopt/request.h"
 
 namespace firopt {
@@ -47,18 +46,9 @@ const char* const kExamples =
     "         --format c --name lowpass\n"
     "      the same as int16_t integers with 15 fractional bits, the length grown until they meet";
 
-// --help or --version on standard output: status 0, or 1 when it could not be written.
-ReadOutcome printed(const CLI::App& app, const CLI::Error& e) {
-  ReadOutcome outcome;
-  outcome.kind = ReadOutcome::kHelpOrVersion;
-  outcome.status = app.exit(e, std::cout, std::cerr);
-  if (!std::cout.flush()) outcome.status = 1;
-  return outcome;
-}
-
 }  // namespace
 
-ReadOutcome read_command_line(int argc, const char* const argv[], CommandLine& line) {
+cli::Outcome read_command_line(int argc, const char* const argv[], CommandLine& line) {
   CLI::App app(kDescription, "firopt");
   app.footer(kExamples);
   app.set_version_flag("--version", kVersion, "Print the version and exit");
@@ -67,7 +57,7 @@ ReadOutcome read_command_line(int argc, const char* const argv[], CommandLine& l
   const std::string taps_help = "Filter length, " + std::to_string(kMinTaps) + " to " + std::to_string(kMaxTaps) +
                                 ", or auto: the shortest that meets the bands' targets";
   app.add_option("--taps", line.taps, taps_help)->option_text("N");
-  app.add_option("--type", line.type, "bandpass (default), differentiator or hilbert")->option_text("TYPE");
+  app.add_option("--type", line.type, cli::names_in_words(kTypeNames, " (default)"))->option_text("TYPE");
   app.add_option("--band", line.bands,
                  "A band: edges, gain (a differentiator's slope), weight (default 1) or a target "
                  "(dev=T, ripple=R, atten=A); repeat for each band")
@@ -77,7 +67,7 @@ ReadOutcome read_command_line(int argc, const char* const argv[], CommandLine& l
       ->take_all();
   app.add_option("--grid", line.grid, "Grid density, 1 to 1024 (default 16)")->option_text("D");
   app.add_option("--fs", line.fs, "Sampling rate: edges in Hz, 0 to RATE/2")->option_text("RATE");
-  app.add_option("--format", line.format, "text (default), csv, json or c")->option_text("FORMAT");
+  app.add_option("--format", line.format, cli::names_in_words(kFormatNames, " (default)"))->option_text("FORMAT");
   app.add_option("--output", line.output, "Write to FILE, in full or not at all (default: standard output)")
       ->option_text("FILE");
   app.add_option("--name", line.name, "Name of the C array (default fir_coefficients)")->option_text("NAME");
@@ -88,22 +78,7 @@ ReadOutcome read_command_line(int argc, const char* const argv[], CommandLine& l
                "The console program's numerics, to its last digit: optimal on the grid only, up to " +
                    std::to_string(kMaxClassicTaps) + " taps");
 
-  ReadOutcome outcome;
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    outcome = printed(app, e);
-  } catch (const CLI::CallForVersion& e) {
-    outcome = printed(app, e);
-  } catch (const CLI::ParseError& e) {
-    // One line, the status of every usage error: not CLI11's own codes and "Run with --help".
-    outcome.kind = ReadOutcome::kUsageError;
-    outcome.status = kUsageStatus;
-    outcome.message = e.what();
-    const std::string::size_type end = outcome.message.find('\n');
-    if (end != std::string::npos) outcome.message.erase(end);
-  }
-  return outcome;
+  return cli::parse(app, argc, argv);
 }
 
 }  // namespace firopt

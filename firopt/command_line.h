@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+
 namespace firopt {
 
 struct CommandLine {
@@ -15,14 +17,8 @@ struct CommandLine {
   bool classic = false;            // --classic: the console program's numerics
 };
 
-// What became of reading the command line.
-struct ReadOutcome {
-  enum Kind { kRead, kHelpOrVersion, kUsageError } kind = kRead;
-  int status = 0;         // the exit status when not kRead
-  std::string message;    // kUsageError: the one-line message, without the program's name
-};
-
-// Reads argv. --help and --version are printed to standard output here (status 0).
-ReadOutcome read_command_line(int argc, const char* const argv[], CommandLine& line);
+// Reads argv. --help and --version are printed to standard output here (status 0); a usage
+// error comes back as one line, an option not known named with the one it resembles.
+cli::Outcome read_command_line(int argc, const char* const argv[], CommandLine& line);
 
 }  // namespace firopt

@@ -85,22 +85,6 @@ bool write_stdout(const std::string& content) {
   return std::fwrite(content.data(), 1, content.size(), stdout) == content.size() && std::fflush(stdout) == 0;
 }
 
-// A file, replaced in full or left as it was.
-bool write_file(const std::string& name, const std::string& content, std::string& why) {
-  fir::FileReplacement file;
-  if (!file.open(name)) {
-    why = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(content.data(), 1, content.size(), file.stream()) == content.size();
-  if (!file.commit() || !written) {
-    why = std::strerror(errno != 0 ? errno : EIO);
-    return false;
-  }
-  return true;
-}
-
-
 // Warnings, the report of the targets, then the output: status 0, 3 or 4 (or 1).
 int finish(const firopt::Request& request, const firopt::Candidate& design, const firopt::Search* search) {
   if (!design.designed) return fail("the design was refused: " + design.refusal);
@@ -129,8 +113,8 @@ int finish(const firopt::Request& request, const firopt::Candidate& design, cons
   if (request.output.empty()) {
     if (!write_stdout(content)) return fail("cannot write standard output");
   } else {
-    std::string why;
-    if (!write_file(request.output, content, why)) return fail("cannot write " + request.output + ": " + why);
+    const fir::Replaced written = fir::replace_file(request.output, content);
+    if (!written) return fail("cannot write " + request.output + ": " + std::strerror(written.error));
   }
   if (targets && !design.judged_meets()) return kMissed;
   return warnings.empty() ? kDesigned : kWarned;
@@ -178,9 +162,9 @@ int search(const firopt::Request& request, firopt::Designer& designer) {
 
 int main(int argc, char** argv) {
   firopt::CommandLine line;
-  const firopt::ReadOutcome read = firopt::read_command_line(argc, argv, line);
-  if (read.kind == firopt::ReadOutcome::kHelpOrVersion) return read.status;
-  if (read.kind == firopt::ReadOutcome::kUsageError) {
+  const cli::Outcome read = firopt::read_command_line(argc, argv, line);
+  if (read.kind == cli::Outcome::kHelpOrVersion) return read.status;
+  if (read.kind == cli::Outcome::kUsageError) {
     std::fprintf(stderr, "firopt: %s\n", read.message.c_str());
     return read.status;
   }

@@ -81,14 +81,7 @@ std::vector<bool> Request::relative() const {
   return r;
 }
 
-const char* type_name(fir::FilterType type) {
-  switch (type) {
-    case fir::FilterType::kBandpass: return "bandpass";
-    case fir::FilterType::kDifferentiator: return "differentiator";
-    case fir::FilterType::kHilbert: return "hilbert";
-  }
-  return "";
-}
+const char* type_name(fir::FilterType type) { return cli::name_of(kTypeNames, type); }
 
 Checked check_request(const CommandLine& line) {
   Checked c;
@@ -127,15 +120,9 @@ Checked check_request(const CommandLine& line) {
   }
 
   if (line.type) {
-    if (*line.type == "bandpass") {
-      r.req.type = fir::FilterType::kBandpass;
-    } else if (*line.type == "differentiator") {
-      r.req.type = fir::FilterType::kDifferentiator;
-    } else if (*line.type == "hilbert") {
-      r.req.type = fir::FilterType::kHilbert;
-    } else {
-      return refuse("--type", *line.type, "the type must be bandpass, differentiator or hilbert");
-    }
+    const std::optional<fir::FilterType> type = cli::value_named(kTypeNames, *line.type);
+    if (!type) return refuse("--type", *line.type, "the type must be " + cli::names_in_words(kTypeNames));
+    r.req.type = *type;
   }
 
   if (line.grid) {
@@ -156,17 +143,9 @@ Checked check_request(const CommandLine& line) {
   }
 
   if (line.format) {
-    if (*line.format == "text") {
-      r.format = Format::kText;
-    } else if (*line.format == "csv") {
-      r.format = Format::kCsv;
-    } else if (*line.format == "json") {
-      r.format = Format::kJson;
-    } else if (*line.format == "c") {
-      r.format = Format::kC;
-    } else {
-      return refuse("--format", *line.format, "the format must be text, csv, json or c");
-    }
+    const std::optional<Format> format = cli::value_named(kFormatNames, *line.format);
+    if (!format) return refuse("--format", *line.format, "the format must be " + cli::names_in_words(kFormatNames));
+    r.format = *format;
   }
 
   if (line.name) {

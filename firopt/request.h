@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/names.h"
 #include "engine/requirements.h"
 #include "firopt/command_line.h"
 #include "firopt/targets.h"
@@ -23,9 +25,16 @@ constexpr int kMaxClassicTaps = 128;  // the console program's limit, which --cl
 constexpr int kMinGrid = 1;
 constexpr int kMaxGrid = 1024;
 
-constexpr int kUsageStatus = 2;  // bad usage or a bad value
+constexpr int kUsageStatus = cli::kUsageStatus;  // bad usage or a bad value
 
 enum class Format { kText, kCsv, kJson, kC };
+
+// The names of --type and --format, the default first: read, printed and listed from here.
+inline constexpr cli::Named<fir::FilterType> kTypeNames[] = {{fir::FilterType::kBandpass, "bandpass"},
+                                                      {fir::FilterType::kDifferentiator, "differentiator"},
+                                                      {fir::FilterType::kHilbert, "hilbert"}};
+inline constexpr cli::Named<Format> kFormatNames[] = {
+    {Format::kText, "text"}, {Format::kCsv, "csv"}, {Format::kJson, "json"}, {Format::kC, "c"}};
 
 struct Request {
   fir::Requirements req;                    // frequencies in cycles per sample

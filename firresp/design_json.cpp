@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -117,10 +118,12 @@ Json parse(const std::string& text, const std::string& name) {
 }
 
 FilterType design_type(const std::string& word, const Reader& r) {
-  if (word == "bandpass") return FilterType::kBandpass;
-  if (word == "differentiator") return FilterType::kDifferentiator;
-  if (word == "hilbert") return FilterType::kHilbert;
-  r.fail("\"type\" is " + firresp::quoted(word) + ", not bandpass, differentiator or hilbert");
+  std::string words;
+  for (const TypeNames& row : kTypeNames) {
+    if (word == row.word) return row.type;
+    words += std::string(words.empty() ? "" : &row == std::end(kTypeNames) - 1 ? " or " : ", ") + row.word;
+  }
+  r.fail("\"type\" is " + firresp::quoted(word) + ", not " + words);
 }
 
 ReportBand design_band(const Json& v, size_t index, double fs, const std::string& name) {

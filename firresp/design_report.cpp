@@ -122,14 +122,16 @@ void check_band(const ReportBand& b, size_t index, const std::string& name) {
 
 }  // namespace
 
-const char* type_name(FilterType t) {
-  switch (t) {
-    case FilterType::kBandpass: return "bandpass";
-    case FilterType::kDifferentiator: return "differentiator";
-    case FilterType::kHilbert: return "Hilbert transformer";
-    case FilterType::kOther: break;
+const TypeNames* names_of(FilterType t) {
+  for (const TypeNames& row : kTypeNames) {
+    if (row.type == t) return &row;
   }
-  return "antisymmetric, no type line";
+  return nullptr;
+}
+
+const char* type_name(FilterType t) {
+  const TypeNames* row = names_of(t);
+  return row != nullptr ? row->name : "antisymmetric, no type line";
 }
 
 fir::FilterType engine_type(FilterType t) {
@@ -194,9 +196,9 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
     }
     if (t.find("FAILURE TO CONVERGE") != std::string::npos) r.failure_to_converge = true;
 
-    if (t == "BANDPASS FILTER") r.type = FilterType::kBandpass, ++type_lines;
-    if (t == "DIFFERENTIATOR") r.type = FilterType::kDifferentiator, ++type_lines;
-    if (t == "HILBERT TRANSFORMER") r.type = FilterType::kHilbert, ++type_lines;
+    for (const TypeNames& row : kTypeNames) {
+      if (t == row.report_title) r.type = row.type, ++type_lines;
+    }
 
     if (starts_with(t, "Grid =")) {
       // The density as a number, whatever its size or form; whether firdesign could have laid

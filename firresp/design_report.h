@@ -14,6 +14,25 @@ namespace firresp {
 
 enum class FilterType { kBandpass, kDifferentiator, kHilbert, kOther };
 
+// Each type's names, written once: the word of firopt's JSON "type", the title line of
+// firdesign's report, the name firresp prints, and the start of a picture's title. kOther (an
+// antisymmetric report without a title line) has none of them.
+struct TypeNames {
+  FilterType type;
+  const char* word;
+  const char* report_title;
+  const char* name;
+  const char* title;
+};
+inline constexpr TypeNames kTypeNames[] = {
+    {FilterType::kBandpass, "bandpass", "BANDPASS FILTER", "bandpass", "Bandpass filter"},
+    {FilterType::kDifferentiator, "differentiator", "DIFFERENTIATOR", "differentiator", "Differentiator"},
+    {FilterType::kHilbert, "hilbert", "HILBERT TRANSFORMER", "Hilbert transformer", "Hilbert transformer"},
+};
+
+// The row of `t`, nullptr for kOther.
+const TypeNames* names_of(FilterType t);
+
 struct ReportBand {
   double lower = 0.0, upper = 0.0;
   double value = 0.0;      // desired gain; for a differentiator the desired slope

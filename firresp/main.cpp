@@ -14,128 +14,18 @@
 
 #include "firresp/band_check.h"
 #include "firresp/coeff_file.h"
+#include "firresp/command_line.h"
 #include "firresp/design_json.h"
 #include "firresp/design_report.h"
 #include "firresp/input_error.h"
 #include "firresp/json_report.h"
 #include "firresp/response.h"
 #include "firresp/svg_plot.h"
+#include "output/file_replacement.h"
 
 namespace {
 
 using namespace firresp;
-
-const char kUsage[] =
-    "Usage: firresp [--report FILE] [--svg FILE] [--csv FILE] [--json] [--points N] [IMPULSE_FILE]\n"
-    "       firresp --design FILE [--svg FILE] [--csv FILE] [--json] [--points N]\n"
-    "Frequency response of a linear-phase FIR filter written by firdesign or firopt, and whether it\n"
-    "is the equiripple (minimax) optimum of its length.\n"
-    "\n"
-    "  IMPULSE_FILE    the coefficients, as firdesign writes them (default: impulse.rmz); this\n"
-    "                  filter, with the file's rounding, is the one judged\n"
-    "  --report FILE   firdesign's saved standard output: the bands, the grid density and the\n"
-    "                  10-digit coefficients; the file's filter and the report's are both analysed\n"
-    "                  band by band, and the verdict says whether the file's filter is optimal:\n"
-    "                  optimal, exact, NOT EQUIRIPPLE, undecided (coefficients too coarse),\n"
-    "                  conflicting bands, or not a minimax problem (a negative weight)\n"
-    "  --design FILE   a design as firopt --format json writes it, instead of IMPULSE_FILE and\n"
-    "                  --report: its full-precision coefficients are judged against its bands\n"
-    "                  (edges in Hz divided by its fs), grid density and deviation, allowing only\n"
-    "                  for the rounding of doubles, on its grid and its extremal frequencies\n"
-    "  --svg FILE      also draw the response, the error and the impulse response (SVG)\n"
-    "  --csv FILE      also write the judged filter on the evaluation points as CSV:\n"
-    "                  frequency,amplitude,db,weighted_error\n"
-    "  --json          print the analysis as one JSON object instead of the text\n"
-    "  --points N      frequencies from 0 to 0.5 at which to evaluate, 2 to 1000000 (default\n"
-    "                  2048); the band edges and the design grid are always added\n"
-    "  --help          print this text\n"
-    "\n"
-    "Limits: an input file of at most 1 MiB (1048576 bytes; firopt's longest design, 4095\n"
-    "taps, takes about 170 kB), a filter of at most 4096 coefficients; from a report at most\n"
-    "10 bands and a design grid of at most 1056 points; from firopt's JSON any number of bands,\n"
-    "ascending and touching at most as firopt writes them, and a grid density of 1 to 1024:\n"
-    "the grid has at most density x nfcns points plus two per band (4095 taps at density 1024:\n"
-    "2097152 points, about 40 s of CPU and 600 MB with --csv; at density 16, 32768 points,\n"
-    "about 3 s).\n"
-    "The pictures and the CSV file never replace an input file.\n"
-    "\n"
-    "Exit status: 0 an analysis was made, whatever its verdict; 1 bad or unreadable input, an\n"
-    "output that cannot be written (standard output included); 2 bad usage.\n";
-
-constexpr int kDefaultPoints = 2048;
-constexpr int kMaxPoints = 1000000;
-
-struct Options {
-  std::string impulse = "impulse.rmz";
-  std::string design, report, svg, csv;
-  bool json = false;
-  int points = kDefaultPoints;
-};
-
-struct UsageError {
-  std::string message;
-};
-
-bool parse_points(const std::string& s, int& n) {
-  long long v = 0;
-  if (s.find_first_not_of("0123456789") != std::string::npos || !parse_whole(s, v)) return false;
-  if (v < 2 || v > kMaxPoints) return false;
-  n = static_cast<int>(v);
-  return true;
-}
-
-// Returns false when --help was asked for.
-bool parse_options(int argc, char** argv, Options& o) {
-  bool have_file = false, options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      if (arg == "--") {
-        options_done = true;
-        continue;
-      }
-      if (arg == "--help" || arg == "-h") return false;
-      if (arg == "--json") {
-        o.json = true;
-        continue;
-      }
-      std::string name = arg, value;
-      bool inline_value = false;
-      const size_t eq = arg.find('=');
-      if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-        inline_value = true;
-      }
-      if (name != "--design" && name != "--report" && name != "--svg" && name != "--csv" && name != "--points") {
-        throw UsageError{"unknown option '" + arg + "'"};
-      }
-      if (!inline_value) {
-        if (i + 1 >= argc) throw UsageError{"option " + name + " needs a value"};
-        value = argv[++i];
-      }
-      if (value.empty()) throw UsageError{"option " + name + " needs a value"};
-      if (name == "--design") o.design = value;
-      if (name == "--report") o.report = value;
-      if (name == "--svg") o.svg = value;
-      if (name == "--csv") o.csv = value;
-      if (name == "--points" && !parse_points(value, o.points)) {
-        throw UsageError{"--points needs a whole number from 2 to " + std::to_string(kMaxPoints) + ", not '" +
-                         value + "'"};
-      }
-      continue;
-    }
-    if (have_file) throw UsageError{"more than one impulse file: '" + o.impulse + "' and '" + arg + "'"};
-    o.impulse = arg;
-    have_file = true;
-  }
-  // A design brings its own coefficients and bands.
-  if (!o.design.empty() && have_file) {
-    throw UsageError{"--design brings its own coefficients: no impulse file '" + o.impulse + "' with it"};
-  }
-  if (!o.design.empty() && !o.report.empty()) throw UsageError{"--design brings its own bands: no --report with it"};
-  return true;
-}
 
 // printf into a growing string: the whole text is written at the end, after every check.
 void put(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -361,14 +251,8 @@ std::vector<std::string> rounding_costs(const DesignReport& rep, const Judgement
 }
 
 std::string kind_title(const DesignReport* rep, int n, int symmetry_case) {
-  std::string t;
-  if (rep != nullptr && rep->type != FilterType::kOther) {
-    t = rep->type == FilterType::kBandpass ? "Bandpass filter" : rep->type == FilterType::kDifferentiator
-                                                                     ? "Differentiator"
-                                                                     : "Hilbert transformer";
-  } else {
-    t = "FIR filter";
-  }
+  const TypeNames* names = rep != nullptr ? names_of(rep->type) : nullptr;
+  std::string t = names != nullptr ? names->title : "FIR filter";
   t += ", " + std::to_string(n) + " taps, case " + std::to_string(symmetry_case);
   if (rep != nullptr) {
     t += rep->bands.size() == 1 ? ", band " : ", bands ";
@@ -380,14 +264,13 @@ std::string kind_title(const DesignReport* rep, int n, int symmetry_case) {
   return t;
 }
 
+// A picture or table, replaced whole or left as it was.
 void write_output_file(const std::string& path, const std::string& content, const char* what) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) throw InputError(path, std::string("cannot create: ") + std::strerror(errno));
-  const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-  const int err = errno;
-  if (std::fclose(f) != 0 || !written) {
-    throw InputError(path, std::string("cannot write the ") + what + ": " + std::strerror(written ? errno : err));
+  const fir::Replaced written = fir::replace_file(path, content);
+  if (written.failure == fir::Replaced::kOpen) {
+    throw InputError(path, std::string("cannot create: ") + std::strerror(written.error));
   }
+  if (!written) throw InputError(path, std::string("cannot write the ") + what + ": " + std::strerror(written.error));
 }
 
 std::string csv_text(const std::vector<double>& points, const std::vector<double>& amp, const Filter& h,
@@ -671,14 +554,11 @@ int run(const Options& o) {
 
 int main(int argc, char** argv) {
   Options o;
-  try {
-    if (!parse_options(argc, argv, o)) {
-      std::fputs(kUsage, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "firresp: %s (firresp --help shows the usage)\n", one_line(e.message).c_str());
-    return 2;
+  const cli::Outcome read = read_command_line(argc, argv, o);
+  if (read.kind == cli::Outcome::kHelpOrVersion) return read.status;
+  if (read.kind == cli::Outcome::kUsageError) {
+    std::fprintf(stderr, "firresp: %s (firresp --help shows the usage)\n", one_line(read.message).c_str());
+    return read.status;
   }
   try {
     return run(o);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -107,6 +108,20 @@ bool FileReplacement::commit() {
   }
   temporary_.clear();
   return true;
+}
+
+Replaced replace_file(const std::string& name, const std::string& content) {
+  FileReplacement file;
+  errno = 0;
+  if (!file.open(name)) return {Replaced::kOpen, errno != 0 ? errno : EIO};
+  errno = 0;
+  const bool written = std::fwrite(content.data(), 1, content.size(), file.stream()) == content.size();
+  const int write_error = errno;  // the close may fail later, with errno of its own
+  if (!file.commit() || !written) {
+    const int error = !written && write_error != 0 ? write_error : errno;
+    return {Replaced::kWrite, error != 0 ? error : EIO};
+  }
+  return {};
 }
 
 }  // namespace fir

@@ -38,4 +38,13 @@ class FileReplacement {
   std::string temporary_;  // empty when writing to the target directly
 };
 
+// Writes `content` to `name` through a FileReplacement: the file is replaced whole or left as
+// it was.
+struct Replaced {
+  enum Failure { kNone, kOpen, kWrite } failure = kNone;  // kOpen: not even opened
+  int error = 0;  // the errno of the failure (EIO when the C library gave none)
+  explicit operator bool() const { return failure == kNone; }
+};
+Replaced replace_file(const std::string& name, const std::string& content);
+
 }  // namespace fir

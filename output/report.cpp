@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
-
+#include <limits>
 
 namespace fir {
 
@@ -14,6 +14,16 @@ constexpr int kBandsPerGroup = 4;
 
 void rule() {
   std::fputs("**********************************************************************\n", stdout);
+}
+
+// 20 log10(d) of a band's deviation d = dev / weight. A negative weight, -0 included, makes d
+// negative (-inf for -0), whose logarithm is a NaN; the console prints it "nan", the quiet NaN
+// of positive sign that the shared C library's log10 returns there (its wrapper's NAN). The
+// static C library's log10 makes it as 0/0 instead, whose sign on x86 is negative ("-nan"), so
+// the NaN is made here, the same with either library; other arguments go to std::log10.
+double decibels(double d) {
+  const double lg = d < 0.0 ? std::numeric_limits<double>::quiet_NaN() : std::log10(d);
+  return 20.0 * lg;
 }
 
 void row(const char* label, const double values[], int first, int last) {
@@ -67,7 +77,7 @@ void print_report(const DesignParams& p, const Result& r) {
     for (int j = k; j <= kup; ++j) deviat[j] = r.dev / p.wtx[j];
     row(" DEVIATION      ", deviat, k, kup);
     if (p.jtype == 1) {
-      for (int j = k; j <= kup; ++j) deviat[j] = 20.0 * std::log10(deviat[j]);
+      for (int j = k; j <= kup; ++j) deviat[j] = decibels(deviat[j]);
       row(" DEVIATION IN DB", deviat, k, kup);
     }
   }

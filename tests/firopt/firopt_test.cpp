@@ -553,6 +553,24 @@ TEST(FiroptUsage, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
 }
 
+// A mistyped option is named with the option it resembles; one far from every option is named
+// alone. The whole of standard error, status 2, nothing designed.
+TEST(FiroptUsage, MistypedOptionNamesTheOneItResembles) {
+  struct Typo {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  for (const Typo& t : {Typo{{"--tap", "24"}, "firopt: unknown option --tap; did you mean --taps?\n"},
+                        Typo{with_lowpass({"--taps", "24", "--fromat", "json"}),
+                             "firopt: unknown option --fromat; did you mean --format?\n"},
+                        Typo{with_lowpass({"--taps", "24", "--zzz"}), "firopt: unknown option --zzz\n"}}) {
+    const firtest::RunResult r = firopt(t.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, t.err);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The design refused, or the output not written: status 1, a message, nothing written, and a
 // file from before left as it was.

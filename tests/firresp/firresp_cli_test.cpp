@@ -187,6 +187,35 @@ TEST(Usage, HelpAndDefaultFile) {
   EXPECT_NE(plain.out.find("symmetric, even length (case 2)"), std::string::npos) << plain.out;
 }
 
+TEST(Usage, VersionOnStandardOutput) {
+  const Outcome version = run_firresp({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.out.rfind("firresp 1.", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
+  EXPECT_NE(run_firresp({"--help"}).out.find("  --version "), std::string::npos);
+}
+
+// A mistyped option is named with the option it resembles; one far from every option is named
+// alone. The whole of standard error, status 2.
+TEST(Usage, MistypedOptionNamesTheOneItResembles) {
+  struct Typo {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  for (const Typo& t :
+       {Typo{{"--pionts", "500", "example1.rmz"},
+             "firresp: unknown option --pionts; did you mean --points? (firresp --help shows the usage)\n"},
+        Typo{{"--rep", "example1.out", "example1.rmz"},
+             "firresp: unknown option --rep; did you mean --report? (firresp --help shows the usage)\n"},
+        Typo{{"--zzz", "example1.rmz"}, "firresp: unknown option --zzz (firresp --help shows the usage)\n"}}) {
+    const Outcome r = run_firresp(t.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, t.err);
+  }
+}
+
 struct BadInput {
   const char* name;
   std::vector<std::string> args;
@@ -267,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"not_a_report", {"--report", "r.out", "example1.rmz"},
                  {{"r.out", "hello\n"}, {"example1.rmz", "@example1.rmz"}}, 1,
                  "r.out: not a design report: no \"FILTER LENGTH =\" line"},
-        BadInput{"unknown_option", {"--frobnicate"}, {}, 2, "unknown option '--frobnicate'"},
+        BadInput{"unknown_option", {"--frobnicate"}, {}, 2, "unknown option --frobnicate"},
         BadInput{"option_without_value", {"--report"}, {}, 2, "option --report needs a value"},
         BadInput{"too_few_points", {"--points", "1"}, {}, 2, "--points needs a whole number from 2"},
         BadInput{"points_not_a_number", {"--points=many"}, {}, 2, "not 'many'"},

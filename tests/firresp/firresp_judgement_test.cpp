@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/firresp/firresp_runner.h"
+#include "tests/support/small_file_system.h"
 
 namespace {
 
@@ -325,6 +326,37 @@ TEST(Outputs, UnwritableStandardOutputIsAnError) {
     EXPECT_EQ(firtest::read_file(dir.path() + "/status.txt"), "1\n") << redirect;
     const std::string err = firtest::read_file(dir.path() + "/err.txt");
     EXPECT_EQ(err.rfind("firresp: standard output: cannot write: ", 0), 0u) << redirect << ": " << err;
+  }
+}
+
+// On a full disk a picture or table cannot be written: the run fails with status 1 and one line
+// naming it, the file from before stays whole, and no temporary file is left beside it. The
+// disk is filled so that the new file (tens of kilobytes) would not fit even in the block the
+// old one frees.
+TEST(Outputs, FullDiskKeepsThePreviousFile) {
+  firtest::TempDir dir;
+  firtest::SmallFileSystem fs(dir.path());
+  if (!fs.mounted()) GTEST_SKIP() << "cannot mount a loop file system here (needs root and loop devices)";
+  const std::string old = "a previous output\n";
+  struct Case {
+    const char* option;
+    const char* name;
+    const char* what;
+  };
+  for (const Case& c : {Case{"--svg", "p.svg", "picture"}, Case{"--csv", "t.csv", "table"}}) {
+    SCOPED_TRACE(c.option);
+    const std::string path = fs.path() + "/" + c.name;
+    firtest::write_file(path, old);
+    fs.fill();
+    const Outcome r = run_firresp({"--report", "d.out", c.option, path, "d.rmz"}, [](const std::string& d) {
+      firtest::write_file(d + "/d.out", firtest::test_data("example2.out"));
+      firtest::write_file(d + "/d.rmz", firtest::test_data("example2.rmz"));
+    });
+    firresptest::expect_one_line_error(r, 1, path + ": cannot write the " + c.what + ": No space left on device");
+    EXPECT_EQ(firtest::read_file(path), old);
+    EXPECT_EQ(fs.names(), (std::vector<std::string>{"fill", "lost+found", c.name}));
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(unlink((fs.path() + "/fill").c_str()), 0);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/small_file_system.h"
 
 namespace {
 
@@ -41,6 +42,24 @@ TEST(OutputEndToEnd, MenuExamplesMatchTheirReferenceOutputAndFile) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out == out) << first_difference(r.out, out);
     EXPECT_TRUE(r.file("impulse.rmz") == rmz) << first_difference(r.file("impulse.rmz"), rmz);
+  }
+}
+
+// A band of negative weight, -0 included, has a negative deviation (-inf for -0) and no
+// decibels: the console prints the NaN as "nan", never "-nan", however the C library is linked.
+TEST(OutputEndToEnd, DeviationInDecibelsOfANegativeWeightIsNan) {
+  struct Case {
+    const char* weight;
+    const char* line;  // the whole "DEVIATION IN DB" row
+  };
+  for (const Case& c : {Case{"-0", " DEVIATION IN DB  -260.63576196            nan\n"},
+                        Case{"-1", " DEVIATION IN DB   -53.18240377            nan\n"}}) {
+    SCOPED_TRACE(std::string("weight ") + c.weight);
+    const RunResult r = run_program(std::string("5\n22 1 2 20\n0 0.168 0.44 0.46\n1 0.1 0.33 ") + c.weight + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::size_t at = r.out.find(" DEVIATION IN DB");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at, r.out.find('\n', at) + 1 - at), c.line);
   }
 }
 
@@ -180,46 +199,16 @@ TEST(OutputEndToEnd, LinkIsWrittenThrough) {
   EXPECT_EQ(r.file("keep/design.rmz"), test_data("example1.rmz"));
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> folder_names(const std::string& dir) {
-  const RunResult ls = run_program("", {}, 10.0, "/bin/ls", {"-A", dir});
-  std::vector<std::string> names;
-  std::istringstream lines(ls.out);
-  for (std::string n; std::getline(lines, n);) names.push_back(n);
-  return names;
-}
-
-// A small ext2 file system (1 KB blocks) mounted on a loop device, removed with the object.
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(const std::string& dir) : image_(dir + "/fs.img"), mount_(dir + "/mnt") {
-    const std::string make = "truncate -s 256K '" + image_ + "' && mkfs.ext2 -q -b 1024 -N 32 '" + image_ +
-                             "' 2>/dev/null && mkdir '" + mount_ + "' && mount -o loop '" + image_ + "' '" +
-                             mount_ + "' 2>/dev/null";
-    mounted_ = std::system(make.c_str()) == 0;
-  }
-  ~SmallFileSystem() {
-    if (mounted_) std::system(("umount '" + mount_ + "'").c_str());
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& path() const { return mount_; }
-
- private:
-  std::string image_, mount_;
-  bool mounted_ = false;
-};
-
 // On a full file system the new file cannot be written; the old one must survive whole, and no
 // temporary file may be left. The file system is filled so that the new file (a 128-tap design,
 // two blocks) would not fit even in the block the old file frees.
 TEST(OutputEndToEnd, FullFileSystemKeepsThePreviousFile) {
   firtest::TempDir dir;
-  SmallFileSystem fs(dir.path());
+  firtest::SmallFileSystem fs(dir.path());
   if (!fs.mounted()) GTEST_SKIP() << "cannot mount a loop file system here (needs root and loop devices)";
   const std::string old = "a previous design\r\n";
   firtest::write_file(fs.path() + "/impulse.rmz", old);
-  std::system(("dd if=/dev/zero of='" + fs.path() + "/fill' bs=1k 2>/dev/null").c_str());
-  std::system("sync");
+  fs.fill();
   const RunResult r = run_program("5\n128 1 2 16\n0 0.1 0.2 0.5\n1 1\n0 1\n", {}, 60.0, "/bin/sh",
                                   {"-c", "cd '" + fs.path() + "' && exec " FIRDESIGN_PATH});
   EXPECT_EQ(r.status, 255);
@@ -227,7 +216,7 @@ TEST(OutputEndToEnd, FullFileSystemKeepsThePreviousFile) {
   ASSERT_GE(r.out.size(), tail.size());
   EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
   EXPECT_EQ(firtest::read_file(fs.path() + "/impulse.rmz"), old);
-  EXPECT_EQ(folder_names(fs.path()), (std::vector<std::string>{"fill", "impulse.rmz", "lost+found"}));
+  EXPECT_EQ(fs.names(), (std::vector<std::string>{"fill", "impulse.rmz", "lost+found"}));
 }
 
 // Standard output that cannot be written loses the report: a message on standard error and
