@@ -37,9 +37,13 @@ constexpr double kAcceptable = 1e-4;            // ... within this when rounding
 constexpr double kBelowLevel = 1e-9;            // a maximum this far below the level still counts,
 constexpr double kNoise = 1e-13;                // ... and this far below, times the largest |des wt|
 constexpr int kPreciseBits = 256;              // the levels of the long-double exchange (MPFR)
+constexpr double kUnresolved = 1e-11;           // double levels below this of max |des wt|: unresolved
+constexpr double kUnresolvedLong = 1e-18;       // ... and in long double
+constexpr int kUnresolvedAfter = 3;             // ... once the start's first passes are behind
 constexpr double kAgreement = 1e-3;             // the filter's own error within this of the deviation
 constexpr double kFloorFactor = 1000.0;         // rounding at least 1e-3 of the error: at the floor
 constexpr double kExact = 1e-3;                 // an error this far below its rounding: an exact filter
+constexpr int kFoldedFrom = 7;                  // a symmetric Hilbert transformer this long is folded
 constexpr int kPatience = 8;                    // shorter lengths tried past the best of them
 
 // f(begin, end) over [0, count), split into contiguous parts run on `threads` threads. Each
@@ -267,6 +271,7 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
   ws.error.assign(static_cast<std::size_t>(ngrid), 0.0);
   double noise = 0.0;
   for (const BasicPoint<T>& p : ws.grid) noise = std::max(noise, static_cast<double>(std::fabs(p.des * p.wt)));
+  const double scale = noise;
   // The noise scales with the arithmetic's unit roundoff (long double: 2^11 times finer).
   noise *= kNoise * static_cast<double>(std::numeric_limits<T>::epsilon() / std::numeric_limits<double>::epsilon());
 
@@ -308,6 +313,13 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     double largest = 0.0;
     for (const Extremum& x : ws.extrema) largest = std::max(largest, std::fabs(x.e));
     if (!std::isfinite(level) || !std::isfinite(largest)) return Stop::kDeviationFell;
+    // A level this far down is not resolved (in double it cancels to about this much of the
+    // largest |des wt|; in long double the evaluation on the grid does): climbing on would be
+    // climbing on rounding. In double the long-double exchange takes over; in long double the
+    // shorter designs do.
+    if (pass >= kUnresolvedAfter && level < (std::is_same_v<T, double> ? kUnresolved : kUnresolvedLong) * scale) {
+      return Stop::kDeviationFell;
+    }
     if (progress != nullptr) progress->level(pass, largest);
 
     // This pass's interpolant as the answer so far, with `set` as its extremal frequencies.
@@ -353,6 +365,10 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     if (!chosen && !have_best) keep(current);
     if (chosen && gap <= kConverged) return Stop::kConverged;
     if (!chosen || level < previous) return Stop::kDeviationFell;
+    // The same set again: the rest of the gap is below what the evaluation resolves.
+    bool same = true;
+    for (int k = 0; k <= n && same; ++k) same = ws.chosen[static_cast<std::size_t>(k)].f == ws.ref[static_cast<std::size_t>(k)].f;
+    if (same) return gap <= kAcceptable ? Stop::kConverged : Stop::kDeviationFell;
     previous = level;
     for (int k = 0; k <= n; ++k) {
       const Extremum& x = ws.chosen[static_cast<std::size_t>(k)];
@@ -548,6 +564,9 @@ struct FilterCheck {
 
 FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, const RefinedWorkspace& ws,
                          const std::vector<double>& taps, int threads) {
+  for (const double t : taps) {
+    if (!std::isfinite(t)) return {std::numeric_limits<double>::quiet_NaN(), 0.0};
+  }
   const Amplitude<long double> amp(taps, prob.symmetry().neg == 1);
   const auto error = [&](double f, int k) -> long double {
     const RefinedProblem::Interval& iv = prob.intervals()[static_cast<std::size_t>(k)];
@@ -580,6 +599,11 @@ FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, co
     const bool right = i + 1 == ws.interval_start[static_cast<std::size_t>(k) + 1] || sg * e[u] >= sg * e[u + 1];
     if (left && right) peaks.push_back(i);
   }
+  // Between grid points a peak rises a few percent at most above its grid value (a ripple spans
+  // many grid steps): only the peaks within half of the largest can hold the maximum.
+  peaks.erase(std::remove_if(peaks.begin(), peaks.end(),
+                             [&](int i) { return std::fabs(e[static_cast<std::size_t>(i)]) < 0.5L * worst; }),
+              peaks.end());
   std::vector<long double> refined(peaks.size(), 0.0L);
   parallel_for(static_cast<int>(peaks.size()), threads, [&](int b, int end) {
     for (int j = b; j < end; ++j) {
@@ -778,6 +802,62 @@ bool symmetric_about_quarter(const Requirements& req) {
   return !bands.empty();
 }
 
+// A Hilbert transformer of N = 2M + 1 taps whose problem is symmetric about 0.25 has b_j = 0 for
+// even j, and A(f) = sum_k b_(2k-1) sin(2 pi (2f) (k - 1/2)): in f' = 2f that is the amplitude of
+// an even-length antisymmetric filter of 2 ceil(M/2) taps, symmetric about f' = 0.5 by itself.
+// So it is designed as that filter, on the bands below 0.25 stretched by 2, and unfolded: a
+// problem of a quarter the size, and well posed (on the whole set of terms the symmetric
+// optimum leaves the exchange no unique set to converge on).
+Result design_folded(const Requirements& req, RefinedWorkspace& ws, Progress* progress, const RefinedOptions& options,
+                     Result r) {
+  const int m = req.taps / 2;
+  Requirements half = req;
+  half.taps = 2 * ((m + 1) / 2);
+  half.bands.clear();
+  for (const Band& b : req.bands) {
+    if (!(b.lower < 0.25)) continue;  // the mirror of a band below
+    Band f = b;
+    f.lower = 2.0 * b.lower;
+    f.upper = b.upper >= 0.25 ? 0.5 : 2.0 * b.upper;
+    half.bands.push_back(f);
+  }
+  RefinedWorkspace hws;
+  const Result h = design_refined(half, hws, progress, options);
+  r.outcome = h.outcome;
+  if (!h.designed() && h.outcome != Outcome::kNotFinite) return r;
+  r.stop = h.stop;
+  r.passes = h.passes;
+  r.dev = h.dev;
+  r.level = h.level;
+  r.accuracy_error = h.accuracy_error;
+  r.rounding = h.rounding;
+  r.inaccurate = h.inaccurate;
+  ws.evaluations = hws.evaluations;
+  if (!h.designed()) return r;
+  // h[c - (2k - 1)] = g[L/2 - k], h[c + j] = -h[c - j]; the even distances stay zero.
+  const int c = m;
+  const int l = half.taps;
+  ws.taps.assign(static_cast<std::size_t>(req.taps), 0.0);
+  for (int k = 1; k <= l / 2; ++k) {
+    const double g = h.taps[l / 2 - k];
+    ws.taps[static_cast<std::size_t>(c - (2 * k - 1))] = g;
+    ws.taps[static_cast<std::size_t>(c + (2 * k - 1))] = -g;
+  }
+  ws.h.assign(static_cast<std::size_t>(r.nfcns) + 2, 0.0);
+  for (int j = 1; j <= r.nfcns; ++j) ws.h[static_cast<std::size_t>(j)] = ws.taps[static_cast<std::size_t>(j) - 1];
+  // The extremal frequencies, halved and mirrored about 0.25.
+  ws.extremal.clear();
+  for (const double f : h.extremal_frequencies) ws.extremal.push_back(f / 2.0);
+  for (const double f : h.extremal_frequencies) {
+    if (f / 2.0 < 0.25) ws.extremal.push_back(0.5 - f / 2.0);
+  }
+  std::sort(ws.extremal.begin(), ws.extremal.end());
+  r.half = {ws.h.data(), r.nfcns + 1};
+  r.taps = {ws.taps.data(), req.taps};
+  r.extremal_frequencies = {ws.extremal.data(), static_cast<int>(ws.extremal.size())};
+  return r;
+}
+
 }  // namespace
 
 Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* progress, const RefinedOptions& options) {
@@ -793,6 +873,7 @@ Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* p
     r.outcome = Outcome::kTooFewGridPoints;
     return r;
   }
+  if (symmetric_about_quarter(req) && req.taps >= kFoldedFrom) return design_folded(req, ws, progress, options, r);
   Attempt best = attempt(req, prob, ws, progress, options);
   long long evaluations = ws.evaluations;
   int passes = best.run.passes;
@@ -822,7 +903,7 @@ Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* p
         have_chain = true;
         since_better = 0;
       }
-      if (best.honest() || !(candidate.check.error < best.check.error)) continue;
+      if (best.honest() || (best.sound() && !(candidate.check.error < best.check.error))) continue;
       candidate.run.stop = Stop::kDeviationFell;  // not this length's optimum
       best = std::move(candidate);
     }
