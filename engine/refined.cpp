@@ -40,6 +40,8 @@ constexpr int kPreciseBits = 256;              // the levels of the long-double 
 constexpr double kUnresolved = 1e-11;           // double levels below this of max |des wt|: unresolved
 constexpr double kUnresolvedLong = 1e-18;       // ... and in long double
 constexpr int kUnresolvedAfter = 3;             // ... once the start's first passes are behind
+constexpr double kRecovered = 1e-9;             // a residual this far below the level needs no more rounds
+constexpr double kDoubleCheck = 1e-6;           // the filter's error summed in double below this of the level
 constexpr double kAgreement = 1e-3;             // the filter's own error within this of the deviation
 constexpr double kFloorFactor = 1000.0;         // rounding at least 1e-3 of the error: at the floor
 constexpr double kExact = 1e-3;                 // an error this far below its rounding: an exact filter
@@ -228,7 +230,7 @@ long double series_at(const std::vector<T>& alpha, int n, long double s, long do
 // iterative refinement on what the series still misses at the set, y - series (summed in long
 // double): that residual is smaller each round by the factor of the samples' rounding, as long
 // as the amplification in the transition bands leaves that factor below one. Rounds stop when
-// the residual no longer halves; the best series is kept.
+// the residual no longer halves, or is far below the level; the best series is kept.
 template <typename T>
 void recover(const Trial<T>& t, int n, std::vector<T>& alpha) {
   constexpr int kMaxRounds = 40;
@@ -254,7 +256,7 @@ void recover(const Trial<T>& t, int n, std::vector<T>& alpha) {
     const bool halved = kept_size < 0.0L || size <= 0.5L * kept_size;
     kept = alpha;
     kept_size = size;
-    if (!halved || size == 0.0L) break;
+    if (!halved || size <= kRecovered * t.level) break;
     add_series(t, residual, n, cosine, alpha);
   }
   alpha.swap(kept);
@@ -562,12 +564,10 @@ struct FilterCheck {
   double rounding = 0.0;
 };
 
-FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, const RefinedWorkspace& ws,
-                         const std::vector<double>& taps, int threads) {
-  for (const double t : taps) {
-    if (!std::isfinite(t)) return {std::numeric_limits<double>::quiet_NaN(), 0.0};
-  }
-  const Amplitude<long double> amp(taps, prob.symmetry().neg == 1);
+template <typename T>
+double filter_error(const Requirements& req, const RefinedProblem& prob, const RefinedWorkspace& ws,
+                    const std::vector<double>& taps, int threads) {
+  const Amplitude<T> amp(taps, prob.symmetry().neg == 1);
   const auto error = [&](double f, int k) -> long double {
     const RefinedProblem::Interval& iv = prob.intervals()[static_cast<std::size_t>(k)];
     if (f == 0.0 && iv.limit_at_zero) return iv.band.weight * (amp.slope_at_zero() - iv.band.value);
@@ -642,6 +642,15 @@ FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, co
   });
   for (const long double r : refined) worst = std::max(worst, r);
 
+  return static_cast<double>(worst);
+}
+
+FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, const RefinedWorkspace& ws,
+                         const std::vector<double>& taps, int threads, double level = 0.0) {
+  for (const double t : taps) {
+    if (!std::isfinite(t)) return {std::numeric_limits<double>::quiet_NaN(), 0.0};
+  }
+  const Amplitude<long double> amp(taps, prob.symmetry().neg == 1);
   long double scale = 0.0L;
   for (const RefinedProblem::Interval& iv : prob.intervals()) {
     long double s = amp.magnitude_sum() * iv.band.weight;
@@ -652,8 +661,12 @@ FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, co
     scale = std::max(scale, s);
   }
   FilterCheck c;
-  c.error = static_cast<double>(worst);
   c.rounding = static_cast<double>(scale * 0x1p-52L);
+  // Summed in double its rounding stays near n times that; where that is far below the level the
+  // double sum decides as well as the long one (and runs some times faster).
+  const double n = static_cast<double>(taps.size());
+  c.error = n * c.rounding <= kDoubleCheck * level ? filter_error<double>(req, prob, ws, taps, threads)
+                                                   : filter_error<long double>(req, prob, ws, taps, threads);
   return c;
 }
 
@@ -688,11 +701,12 @@ Attempt attempt(const Requirements& req, const RefinedProblem& prob, RefinedWork
   ws.evaluations = 0;
   const std::vector<double> start = initial_set(req, prob, ws, options);
   evaluations += ws.evaluations;
+  ws.evaluations = 0;
   if (progress != nullptr) progress->exchange_started();
   Attempt a;
   a.run = run_exchange(req, prob, ws, start, progress, options);
   evaluations += ws.evaluations;
-  if (a.run.have) a.check = check_filter(req, prob, ws, a.run.taps, options.threads);
+  if (a.run.have) a.check = check_filter(req, prob, ws, a.run.taps, options.threads, a.run.dev);
   if (!a.honest()) {
     Attempt deep;
     BasicRefinedWorkspace<long double> lws;

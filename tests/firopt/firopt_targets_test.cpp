@@ -296,6 +296,62 @@ TEST(FiroptTargets, NoLengthMeetsThem) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Near and below double rounding: the filter that ships is what is judged and reported.
+
+fir::Requirements lowpass_of(int taps) {
+  fir::Requirements req;
+  req.taps = taps;
+  req.bands = {{0.0, 0.1, 1.0, 1.0}, {0.3, 0.5, 0.0, 1.0}};
+  return req;
+}
+
+// Targets of 1e-12: a length is found and its own filter meets them.
+TEST(FiroptDeep, AutoFindsALengthWhoseFilterMeetsTargetsOf1e12) {
+  const firtest::RunResult r = firopt({"--taps", "auto", "--format", "json", "--band", "0,0.1,1,dev=1e-12", "--band",
+                                       "0.3,0.5,0,dev=1e-12"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json j = Json::parse(r.out);
+  const std::vector<double> taps = j["coefficients"].get<std::vector<double>>();
+  EXPECT_LE(firtest::true_max_error(lowpass_of(static_cast<int>(taps.size())), taps), 1e-12L) << taps.size() << " taps";
+}
+
+// Status 0 and "converged" where the filter shows its deviation; past the optimum's reach of
+// doubles, status 3, "floor", the warning a user can act on, and the filter's own error as the
+// deviation of every band.
+TEST(FiroptDeep, FloorSaidAndTheFiltersOwnErrorReported) {
+  struct Case {
+    int taps;
+    int status;
+    const char* stop;
+  };
+  for (const Case& c : {Case{85, 0, "converged"}, Case{127, 3, "floor"}, Case{1001, 3, "floor"}}) {
+    const firtest::RunResult r =
+        firopt({"--taps", std::to_string(c.taps), "--format", "json", "--band", "0,0.1,1", "--band", "0.3,0.5,0"});
+    ASSERT_EQ(r.status, c.status) << c.taps << " taps: " << r.err;
+    const Json j = Json::parse(r.out);
+    EXPECT_EQ(j["stop"], c.stop) << c.taps;
+    const std::vector<double> taps = j["coefficients"].get<std::vector<double>>();
+    const double own = static_cast<double>(firtest::true_max_error(lowpass_of(c.taps), taps));
+    const double dev = j["deviation"].get<double>();
+    // Double rounding of the taps moves the error by at most 2^-53 sum |h|.
+    double rounding = 0.0;
+    for (const double t : taps) rounding += 0x1p-52 * std::fabs(t);
+    EXPECT_NEAR(dev, own, 1e-3 * own + rounding) << c.taps << " taps";
+    for (const Json& b : j["bands"]) EXPECT_EQ(b["deviation"].get<double>(), dev) << c.taps;
+    if (c.status == 3) {
+      const std::string warning = "firopt: warning: the optimum of " + std::to_string(c.taps) +
+                                  " taps lies below what double precision resolves: the deviation ";
+      EXPECT_EQ(r.err.rfind(warning, 0), 0u) << r.err;
+      EXPECT_NE(r.err.find("fewer taps reach about the same: try fewer, or --taps auto with targets"),
+                std::string::npos)
+          << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
 // A fixed length reports every band on stderr; met targets give status 0.
 TEST(FiroptTargets, FixedLengthReportsEveryBand) {
   const firtest::RunResult r =
