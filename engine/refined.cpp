@@ -315,13 +315,6 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     double largest = 0.0;
     for (const Extremum& x : ws.extrema) largest = std::max(largest, std::fabs(x.e));
     if (!std::isfinite(level) || !std::isfinite(largest)) return Stop::kDeviationFell;
-    // A level this far down is not resolved (in double it cancels to about this much of the
-    // largest |des wt|; in long double the evaluation on the grid does): climbing on would be
-    // climbing on rounding. In double the long-double exchange takes over; in long double the
-    // shorter designs do.
-    if (pass >= kUnresolvedAfter && level < (std::is_same_v<T, double> ? kUnresolved : kUnresolvedLong) * scale) {
-      return Stop::kDeviationFell;
-    }
     if (progress != nullptr) progress->level(pass, largest);
 
     // This pass's interpolant as the answer so far, with `set` as its extremal frequencies.
@@ -340,6 +333,13 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     if (largest <= noise) {
       keep(current);  // met to rounding everywhere: an exact design
       return Stop::kConverged;
+    }
+    // A level this far down is not resolved (in double it cancels to about this much of the
+    // largest |des wt|; in long double the evaluation on the grid does): climbing on would be
+    // climbing on rounding. In double the long-double exchange takes over; in long double the
+    // shorter designs do.
+    if (pass >= kUnresolvedAfter && level < (std::is_same_v<T, double> ? kUnresolved : kUnresolvedLong) * scale) {
+      return Stop::kDeviationFell;
     }
     // The set itself joins the candidates, E = (-1)^k delta there: the candidates then alternate
     // at n + 1 points at least, each at least the level in size, even where the maxima found on
