@@ -866,6 +866,11 @@ Result design_folded(const Requirements& req, RefinedWorkspace& ws, Progress* pr
     if (f / 2.0 < 0.25) ws.extremal.push_back(0.5 - f / 2.0);
   }
   std::sort(ws.extremal.begin(), ws.extremal.end());
+  ws.extremal.erase(std::unique(ws.extremal.begin(), ws.extremal.end()), ws.extremal.end());
+  // As many as the extremal set of the whole problem (nfcns + 1), trimmed from both ends.
+  for (bool front = false; static_cast<int>(ws.extremal.size()) > r.nfcns + 1; front = !front) {
+    ws.extremal.erase(front ? ws.extremal.begin() : ws.extremal.end() - 1);
+  }
   r.half = {ws.h.data(), r.nfcns + 1};
   r.taps = {ws.taps.data(), req.taps};
   r.extremal_frequencies = {ws.extremal.data(), static_cast<int>(ws.extremal.size())};

@@ -196,8 +196,8 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
   const long long passes = r.whole("passes", 0, 1000000, "a number of exchange passes from 0");
   rep.passes = static_cast<int>(passes);
   d.stop = r.text("stop");
-  if (d.stop != "converged" && d.stop != "deviation fell" && d.stop != "pass limit") {
-    r.fail("\"stop\" is " + firresp::quoted(d.stop) + ", not converged, deviation fell or pass limit");
+  if (d.stop != "converged" && d.stop != "floor" && d.stop != "deviation fell" && d.stop != "pass limit") {
+    r.fail("\"stop\" is " + firresp::quoted(d.stop) + ", not converged, floor, deviation fell or pass limit");
   }
   rep.failure_to_converge = d.stop != "converged";
 

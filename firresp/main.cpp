@@ -312,6 +312,7 @@ std::string design_passes_text(const DesignReport& r, const std::string& stop) {
   const std::string n = std::to_string(r.passes) + (r.passes == 1 ? " pass" : " passes");
   if (stop == "converged") return n + ", converged";
   if (stop == "deviation fell") return n + ", stopped when the deviation fell (rounding took over)";
+  if (stop == "floor") return n + ", at the floor of double rounding (fewer taps reach the same)";
   return n + ", the limit of the exchange: it may not have converged";
 }
 

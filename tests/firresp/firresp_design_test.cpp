@@ -203,6 +203,30 @@ INSTANTIATE_TEST_SUITE_P(Example1, Tampered,
                          ::testing::Values(Tampering{"by_1e_3", 1e-3}, Tampering{"by_1e_7", 1e-7}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A design at the floor of double rounding (status 3 from firopt) and a Hilbert transformer
+// designed folded about 0.25 are read, and the exchange line says how each ended.
+TEST(DesignFile, FloorAndFoldedDesignsAreRead) {
+  struct Case {
+    std::vector<std::string> options;
+    int firopt_status;
+    const char* exchange;
+  };
+  const std::vector<Case> cases = {
+      {{"--taps", "127", "--band", "0,0.1,1", "--band", "0.3,0.5,0"}, 3, "at the floor of double rounding"},
+      {{"--taps", "63", "--type", "hilbert", "--band", "0.02,0.48,1"}, 0, "converged"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--format", "json"});
+    const firtest::RunResult d = firtest::run_program("", {}, 60.0, FIROPT_PATH, args);
+    ASSERT_EQ(d.status, c.firopt_status) << d.err;
+    const Outcome r = firresp_on(d.out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(std::string("exchange             ")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.exchange), std::string::npos) << r.out;
+  }
+}
+
 // firopt's longest: a 4095-tap lowpass, designed once for the tests below (it takes seconds).
 const std::string& design_4095() {
   static const std::string text =
@@ -411,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"deviation_negative", with([](Json& d) { d["deviation"] = -0.1; }), "\"deviation\" is -0.1, below 0"},
         Hostile{"deviation_missing", with([](Json& d) { d.erase("deviation"); }), "\"deviation\" is missing"},
         Hostile{"stop_unknown", with([](Json& d) { d["stop"] = "maybe"; }),
-                "\"stop\" is \"maybe\", not converged, deviation fell or pass limit"},
+                "\"stop\" is \"maybe\", not converged, floor, deviation fell or pass limit"},
         Hostile{"passes_negative", with([](Json& d) { d["passes"] = -1; }), "\"passes\" is -1"},
         Hostile{"extremal_frequencies_too_many",
                 with([](Json& d) { d["extremal_frequencies"] = std::vector<double>(9, 0.1); }),
