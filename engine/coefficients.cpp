@@ -27,7 +27,7 @@ void recover_coefficients(Workspace& w, double lowest_edge, double highest_edge)
   const int nzz = nfcns + 2;  // the sentinel slot: x[nzz] = -2 lies below every abscissa
 
   // Set-up.
-  const int nm1 = nfcns - 1;
+  const int nm1 = nfcns - 1;  // the degree of P
   const double fsh = kCloseAbscissa;  // a sample this close to a node takes the node's y
   w.x[nzz] = -2.0;
   const double cn = static_cast<double>(2 * nfcns - 1);  // the length of the inverse DCT
@@ -53,6 +53,8 @@ void recover_coefficients(Workspace& w, double lowest_edge, double highest_edge)
 
   // Sampling. Abscissae decrease with j, as x does, so the search resumes where it stopped.
   for (int j = 1; j <= nfcns; ++j) {
+    // The sample's frequency and abscissa; with the mapping the DCT's node is X = cos(2 pi ft),
+    // and x = (X - bb) / aa and its frequency follow.
     double ft = (j - 1) * delf;
     double xt = std::cos(kTwoPi * ft);
     if (kkk != 1) {
