@@ -67,14 +67,15 @@ bool beats(Workspace& w, int l, int nut, int nz, double comp, double& level) {
 Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* progress, int& passes) {
   const int nfcns = w.nfcns;
   const int nz = nfcns + 1;   // points of the extremal set
-  const int nzz = nfcns + 2;  // the slot past it: iext[nzz] holds an end candidate, x[nzz] the sentinel
+  // The slot past the set: iext[nzz] bounds the last point's search, then holds an end candidate.
+  const int nzz = nfcns + 2;
   double devl = -1.0;         // the deviation of the previous pass (-1: none yet); it must not fall
   int niter = 0;              // passes made
-  double comp = 0.0;          // the level to beat: |E| of the best point found so far for this extremum
+  double comp = 0.0;          // the level to beat: nut * E at the best point found so far for this extremum
   // How the end searches came out: 1 a candidate below the first point only, 6 none at either end,
   // 11 or 16 one above the last point (+10), which then wins over one below.
   int luck = 0;
-  double y1 = 0.0;   // the level reached at the first extremum, the bar for a candidate above the last
+  double y1 = 0.0;   // the level at the first extremum (or below it): the bar for a candidate above the last
   int nut1 = 0;      // the sign of the last extremum in this pass
   int loop1 = 1;     // 0 once the set no longer changes: the exchange has converged
   Stop stop = Stop::kConverged;
@@ -94,7 +95,7 @@ Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* prog
     // Interpolation on the current set.
     w.iext[nzz] = w.ngrid + 1;
     for (int j = 1; j <= nz; ++j) w.x[j] = std::cos(w.grid[w.iext[j]] * kTwoPi);
-    const int jet = (nfcns - 1) / 15 + 1;  // the stride of d's product: 1 up to 16 terms, one more per 15
+    const int jet = (nfcns - 1) / 15 + 1;  // the stride of d's product: 1 up to 15 terms, one more per 15
     for (int j = 1; j <= nz; ++j) w.ad[j] = d(w, j, nz, jet);
     double dnum = 0.0;  // sum ad_j des_j
     double dden = 0.0;  // sum (-1)^(j-1) ad_j / wt_j
@@ -128,8 +129,8 @@ Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* prog
     // Search for the new extremal set, point by point, in place.
     ++w.search_pass;  // the values stored in earlier passes are stale
     int jchnge = 0;          // extremal points moved in this pass (0: the set stands)
-    int k1 = w.iext[1];      // the lowest extremal index of this pass, before or after its move
-    int knz = w.iext[nz];    // the highest one
+    int k1 = w.iext[1];      // the first point's index, before or after its move, whichever is lower
+    int knz = w.iext[nz];    // the last point's, whichever is higher: the end searches look beyond them
     int klow = 0;            // the previous extremum, the lower limit of this one's search
     int nut = -nu;           // the sign of the error at the current extremum (flipped before each)
     double level = 0.0;      // nut * E at the point last looked at
