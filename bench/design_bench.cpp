@@ -57,8 +57,8 @@ void design_benchmark(benchmark::State& state, const fir::DesignParams& p) {
     benchmark::DoNotOptimize(o);
     benchmark::ClobberMemory();
   }
-  if (o.refusal != nullptr) {
-    state.SkipWithError(o.refusal);
+  if (!o.refusal.empty()) {
+    state.SkipWithError(o.refusal.c_str());
     return;
   }
   state.counters["passes"] = static_cast<double>(o.passes);

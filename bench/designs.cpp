@@ -2,26 +2,13 @@
 
 #include "driver/examples.h"
 #include "driver/progress.h"
+#include "driver/refusal_text.h"
 #include "engine/design.h"
 #include "engine/interpolation.h"
 
 namespace firbench {
 
-fir::DesignParams make_params(int nfilt, int jtype, const std::vector<Band>& bands, int lgrid) {
-  fir::DesignParams p;
-  p.nfilt = nfilt;
-  p.jtype = jtype;
-  p.lgrid = lgrid;
-  p.nbands = static_cast<int>(bands.size());
-  for (int k = 1; k <= p.nbands; ++k) {
-    const Band& b = bands[static_cast<std::size_t>(k - 1)];
-    p.edge[2 * k - 1] = b.lower;
-    p.edge[2 * k] = b.upper;
-    p.fx[k] = b.value;
-    p.wtx[k] = b.weight;
-  }
-  return p;
-}
+using fir::make_params;
 
 namespace {
 
@@ -32,8 +19,8 @@ fir::DesignParams example(int choice) {
 }
 
 // Ten bands alternating between gain 1 and gain 0 over the whole range, 0.01 transitions.
-std::vector<Band> ten_bands() {
-  std::vector<Band> bands;
+std::vector<fir::Band> ten_bands() {
+  std::vector<fir::Band> bands;
   for (int k = 0; k < 10; ++k) {
     const double lower = 0.05 * k;
     const double upper = k == 9 ? 0.5 : 0.05 * (k + 1) - 0.01;
@@ -79,7 +66,7 @@ Outcome run_design(const fir::DesignParams& p) {
   fir::ConsoleProgress progress;
   const fir::Result r = fir::design(req, ws, &progress);
   if (!r.designed()) {
-    out.refusal = fir::refusal_text(r.outcome);
+    out.refusal = fir::refusal_text(r.outcome, r.grid_capacity);
     return out;
   }
   out.passes = r.passes;

@@ -1,18 +1,13 @@
 // The designs the benchmark times, and one design run through the engine without the console.
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "engine/design_params.h"
+#include "driver/design_params.h"
 #include "engine/grid.h"
 
 namespace firbench {
-
-struct Band {
-  double lower, upper, value, weight;
-};
-
-fir::DesignParams make_params(int nfilt, int jtype, const std::vector<Band>& bands, int lgrid = 16);
 
 struct NamedDesign {
   const char* name;
@@ -28,7 +23,7 @@ extern const int kGrowthLengths[5];
 
 // What one design cost: exchange passes, gee evaluations, and its size.
 struct Outcome {
-  const char* refusal = nullptr;
+  std::string refusal;  // the console's text of a refusal; empty when designed
   long long passes = 0;
   long long gee = 0;
   int nfcns = 0;

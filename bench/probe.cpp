@@ -15,8 +15,8 @@ void probe(const char* name, const fir::DesignParams& p) {
   const firbench::Outcome o = firbench::run_design(p);
   std::printf("\n");
   std::fflush(stdout);
-  if (o.refusal != nullptr) {
-    std::fprintf(stderr, "%-32s refused: %s\n", name, o.refusal);
+  if (!o.refusal.empty()) {
+    std::fprintf(stderr, "%-32s refused: %s\n", name, o.refusal.c_str());
     return;
   }
   std::fprintf(stderr, "%-32s nfcns %3d  ngrid %5d  passes %3lld  gee %8lld  dev %.6e\n", name,
@@ -35,12 +35,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s nfilt jtype lgrid lower upper value weight ...\n", argv[0]);
     return 2;
   }
-  std::vector<firbench::Band> bands;
+  std::vector<fir::Band> bands;
   for (int i = 4; i + 3 < argc; i += 4) {
     bands.push_back({std::atof(argv[i]), std::atof(argv[i + 1]), std::atof(argv[i + 2]),
                      std::atof(argv[i + 3])});
   }
-  probe("design", firbench::make_params(std::atoi(argv[1]), std::atoi(argv[2]), bands,
+  probe("design", fir::make_params(std::atoi(argv[1]), std::atoi(argv[2]), bands,
                                         std::atoi(argv[3])));
   return 0;
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "driver/reader.h"
-#include "engine/design_params.h"
+#include "driver/design_params.h"
 
 namespace fir {
 

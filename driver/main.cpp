@@ -9,6 +9,7 @@
 #include "driver/menu.h"
 #include "driver/progress.h"
 #include "driver/reader.h"
+#include "driver/refusal_text.h"
 #include "driver/validation.h"
 #include "engine/design.h"
 #include "output/impulse_file.h"
@@ -36,12 +37,12 @@ int main() {
   fir::ConsoleProgress progress;
   const fir::Result r = fir::design(req, workspace, &progress);
   if (r.outcome != fir::Outcome::kDesigned && r.outcome != fir::Outcome::kNotFinite) {
-    fir::rerror(fir::refusal_text(r.outcome));
+    fir::rerror(fir::refusal_text(r.outcome, r.grid_capacity).c_str());
   }
   fir::print_stop(r.stop);
   if (r.outcome == fir::Outcome::kNotFinite) {
     std::putchar('\n');  // closes the line of pass numbers
-    fir::rerror(fir::refusal_text(r.outcome));
+    fir::rerror(fir::refusal_text(r.outcome, r.grid_capacity).c_str());
   }
   if (r.inaccurate) fir::print_accuracy_warning(r.accuracy_error);
 

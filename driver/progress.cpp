@@ -2,9 +2,13 @@
 
 #include <cstdio>
 
-#include "engine/constants.h"
-
 namespace fir {
+
+namespace {
+
+constexpr int kPassesPerLine = 20;  // the pass numbers break their line after every 20th
+
+}  // namespace
 
 void ConsoleProgress::exchange_started() { std::fputs("Iteration", stdout); }
 

@@ -1,7 +1,7 @@
 // Correction, echo and validation of the Design parameters.
 #pragma once
 
-#include "engine/design_params.h"
+#include "driver/design_params.h"
 
 namespace fir {
 

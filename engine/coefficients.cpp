@@ -19,31 +19,32 @@
 namespace fir {
 
 void recover_coefficients(Workspace& w, double lowest_edge, double highest_edge) {
-  double* const a = w.ca.data();
-  double* const p = w.cp.data();
-  double* const q = w.cq.data();
+  double* const a = w.ca.data();  // the samples of P, then the scratch row of the conversion
+  double* const p = w.cp.data();  // the series in x being built by the conversion
+  double* const q = w.cq.data();  // the previous step's series, T_{k-1} of the recurrence
   const int nfcns = w.nfcns;
-  const int nz = nfcns + 1;
-  const int nzz = nfcns + 2;
+  const int nz = nfcns + 1;   // points of the extremal set, the nodes of the interpolation
+  const int nzz = nfcns + 2;  // the sentinel slot: x[nzz] = -2 lies below every abscissa
 
   // Set-up.
-  const int nm1 = nfcns - 1;
-  const double fsh = kCloseAbscissa;
-  const double gtemp = w.grid[1];
+  const int nm1 = nfcns - 1;  // the degree of P
+  const double fsh = kCloseAbscissa;  // a sample this close to a node takes the node's y
   w.x[nzz] = -2.0;
-  const double cn = static_cast<double>(2 * nfcns - 1);
-  const double delf = 1.0 / cn;
-  int l = 1;
+  const double cn = static_cast<double>(2 * nfcns - 1);  // the length of the inverse DCT
+  const double delf = 1.0 / cn;                          // the sampling step in f
+  int l = 1;  // the node the search for the next sample starts from
+  // 1: sample P in x = cos(2 pi f) directly (the bands reach both 0 and 0.5, or the series is
+  // short); 0: sample through the mapping onto the band range and convert back afterwards.
   int kkk = 0;
   if (lowest_edge < 0.01 && highest_edge > 0.49) kkk = 1;
   if (nfcns <= 3) kkk = 1;
 
   // Mapping of [-1, 1] onto the band range.
-  double aa = 0.0;
+  double aa = 0.0;  // X = aa x + bb maps the band range [x(f_ngrid), x(f_1)] onto [-1, 1]
   double bb = 0.0;
   if (kkk != 1) {
-    const double dtemp = std::cos(kTwoPi * w.grid[1]);
-    const double dnum = std::cos(kTwoPi * w.grid[w.ngrid]);
+    const double dtemp = std::cos(kTwoPi * w.grid[1]);       // x at the lowest grid frequency
+    const double dnum = std::cos(kTwoPi * w.grid[w.ngrid]);  // x at the highest
     double tmp = dtemp - dnum;
     if (tmp == 0.0) tmp = kZeroGuard;
     aa = 2.0 / tmp;
@@ -52,6 +53,8 @@ void recover_coefficients(Workspace& w, double lowest_edge, double highest_edge)
 
   // Sampling. Abscissae decrease with j, as x does, so the search resumes where it stopped.
   for (int j = 1; j <= nfcns; ++j) {
+    // The sample's frequency and abscissa; with the mapping the DCT's node is X = cos(2 pi ft),
+    // and x = (X - bb) / aa and its frequency follow.
     double ft = (j - 1) * delf;
     double xt = std::cos(kTwoPi * ft);
     if (kkk != 1) {
@@ -61,9 +64,9 @@ void recover_coefficients(Workspace& w, double lowest_edge, double highest_edge)
       if (xt < -1.0) xt = -1.0;
       ft = std::acos(xt) / kTwoPi;
     }
-    double xe;
-    bool out1 = false;
-    bool out2 = false;
+    double xe;            // the node x[l] the search stopped at
+    bool out1 = false;    // the sample lies above node l (or the search hit the sentinel)
+    bool out2 = false;    // the sample lies within fsh below node l
     for (;;) {
       xe = w.x[l];
       if (l >= nzz || xt > xe) {  // the sentinel slot always ends the search
@@ -80,20 +83,18 @@ void recover_coefficients(Workspace& w, double lowest_edge, double highest_edge)
       if (xt - xe < fsh) {
         a[j] = w.y[l];
       } else {
-        w.grid[1] = ft;
-        a[j] = gee(w, 1, nz);
+        a[j] = gee_at_frequency(w, ft, nz);
       }
     }
     if (out2) a[j] = w.y[l];
     if (l > 1) l = l - 1;
   }
-  w.grid[1] = gtemp;
 
   // Inverse cosine transform of length cn.
-  const double dden = kTwoPi / cn;
+  const double dden = kTwoPi / cn;  // 2 pi / cn, the angle step of the transform
   for (int j = 1; j <= nfcns; ++j) {
-    double dtemp = 0.0;
-    const double dnum = (j - 1) * dden;
+    double dtemp = 0.0;                 // sum_k a_{k+1} cos(k (j - 1) 2 pi / cn)
+    const double dnum = (j - 1) * dden;  // the angle of coefficient j
     for (int k = 1; k <= nm1; ++k) dtemp = dtemp + a[k + 1] * std::cos(k * dnum);
     w.alpha[j] = 2.0 * dtemp + a[1];
   }

@@ -3,9 +3,9 @@
 
 namespace fir {
 
-// Capacities. Arrays are used from index 1; element 0 exists and is never used.
-constexpr int kMaxCoeffs = 128;   // longest filter accepted
-constexpr int kMaxBands = 10;     // bands the Design parameters hold
+// Capacities of the default workspace (Workspace()). Arrays are used from index 1; element 0
+// exists and is never used.
+constexpr int kTapSlots = 128;    // taps of the longest filter it designs
 constexpr int kCoefSlots = 67;    // nfcns <= 64, highest index nfcns + 2 = 66
 constexpr int kGridSlots = 1057;  // grid points 1..1056
 
@@ -18,6 +18,5 @@ constexpr double kCloseAbscissa = 1.0e-6;     // sample this close to an extrema
 constexpr double kRecoveryMargin = 1.01;      // recovered error may exceed dev by 1 % ...
 constexpr double kRecoveryFloor = 1.0e-6;     // ... plus this fraction of max |des|, times |wt|
 constexpr int kMaxPasses = 25;                // exchange passes before giving up
-constexpr int kPassesPerLine = 20;            // progress line break after every 20th pass
 
 }  // namespace fir

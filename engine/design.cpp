@@ -29,6 +29,7 @@ Result design(const Requirements& req, Workspace& ws, Progress* progress) {
     return r;
   }
   ws.clear();
+  r.grid_capacity = ws.grid_slots() - 1;
   r.symmetry = filter_case(req.taps, req.type);
   r.outcome = build_grid(req, ws);
   r.nfcns = ws.nfcns;
@@ -54,19 +55,6 @@ Result design(const Requirements& req, Workspace& ws, Progress* progress) {
   r.accuracy_error = accuracy.error;
   r.inaccurate = accuracy.exceeds_deviation;
   return r;
-}
-
-const char* refusal_text(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kDesigned: return "";
-    case Outcome::kInvalidRequirements: return "Error: invalid design (fewer than 3 taps, no band or grid density < 1)";
-    case Outcome::kDoesNotFit: return "Error: filter too long for the workspace";
-    case Outcome::kGridOverCapacity: return "Error: # grid points > 1056";
-    case Outcome::kDifferentiatorAtZero: return "Error: differentiator band at zero frequency";
-    case Outcome::kTooFewGridPoints: return "Error: too few grid points";
-    case Outcome::kNotFinite: return "Error: result not finite";
-  }
-  return "";
 }
 
 }  // namespace fir

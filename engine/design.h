@@ -46,6 +46,7 @@ struct Result {
   int nfcns = 0;                  // cosine terms; the extremal set has nfcns + 1 points
   FilterCase symmetry;
   double dev = 0.0;               // the deviation (weighted error at the extremal frequencies)
+  int grid_capacity = 0;          // grid points the workspace holds (the bound of kGridOverCapacity)
   View<double> half;              // h[1..nfcns], index from 1 (element 0 unused)
   View<double> taps;              // the whole impulse response, taps[0..N-1]
   View<double> extremal_frequencies;  // nfcns + 1 frequencies, ascending
@@ -70,9 +71,8 @@ class Progress {
   virtual void level(int /*number*/, double /*deviation*/) {}  // the level that pass reached (refined designs)
 };
 
+// A refusal is told by r.outcome (with r.grid_capacity where the grid did not fit); each
+// program words it in its own way.
 Result design(const Requirements& req, Workspace& ws, Progress* progress = nullptr);
-
-// The console program's text of a refusal ("Error: # grid points > 1056", ...).
-const char* refusal_text(Outcome outcome);
 
 }  // namespace fir

@@ -35,6 +35,8 @@ double error_at(Workspace& w, int l, int nz) {
 
 // A climb starts at a point that beat the level, with comp already at that point's level,
 // and moves while the next point beats comp strictly; it returns the last point that did.
+// nut (+1 or -1) is the sign the error must have at this extremum: nut * E is its size;
+// kup (klow) is the next (previous) extremal point, where the climb must stop.
 int climb_up(Workspace& w, int l, int kup, int nut, int nz, double& comp) {
   for (l = l + 1; l < kup; ++l) {
     const double err = error_at(w, l, nz);
@@ -64,15 +66,18 @@ bool beats(Workspace& w, int l, int nut, int nz, double comp, double& level) {
 
 Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* progress, int& passes) {
   const int nfcns = w.nfcns;
-  const int nz = nfcns + 1;
+  const int nz = nfcns + 1;   // points of the extremal set
+  // The slot past the set: iext[nzz] bounds the last point's search, then holds an end candidate.
   const int nzz = nfcns + 2;
-  double devl = -1.0;
-  int niter = 0;
-  double comp = 0.0;
+  double devl = -1.0;         // the deviation of the previous pass (-1: none yet); it must not fall
+  int niter = 0;              // passes made
+  double comp = 0.0;          // the level to beat: nut * E at the best point found so far for this extremum
+  // How the end searches came out: 1 a candidate below the first point only, 6 none at either end,
+  // 11 or 16 one above the last point (+10), which then wins over one below.
   int luck = 0;
-  double y1 = 0.0;
-  int nut1 = 0;
-  int loop1 = 1;
+  double y1 = 0.0;   // the level at the first extremum (or below it): the bar for a candidate above the last
+  int nut1 = 0;      // the sign of the last extremum in this pass
+  int loop1 = 1;     // 0 once the set no longer changes: the exchange has converged
   Stop stop = Stop::kConverged;
   if (progress != nullptr) progress->exchange_started();
   for (int l = 1; l <= w.ngrid; ++l) w.xgrid[l] = std::cos(w.grid[l] * kTwoPi);
@@ -90,11 +95,11 @@ Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* prog
     // Interpolation on the current set.
     w.iext[nzz] = w.ngrid + 1;
     for (int j = 1; j <= nz; ++j) w.x[j] = std::cos(w.grid[w.iext[j]] * kTwoPi);
-    const int jet = (nfcns - 1) / 15 + 1;
+    const int jet = (nfcns - 1) / 15 + 1;  // the stride of d's product: 1 up to 15 terms, one more per 15
     for (int j = 1; j <= nz; ++j) w.ad[j] = d(w, j, nz, jet);
-    double dnum = 0.0;
-    double dden = 0.0;
-    int k = 1;
+    double dnum = 0.0;  // sum ad_j des_j
+    double dden = 0.0;  // sum (-1)^(j-1) ad_j / wt_j
+    int k = 1;          // the alternating sign (-1)^(j-1), then nu (-1)^(j-1)
     for (int j = 1; j <= nz; ++j) {
       const int l = w.iext[j];
       dnum = dnum + w.ad[j] * w.des[l];
@@ -103,7 +108,7 @@ Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* prog
       k = -k;
     }
     w.dev = dnum / dden;
-    int nu = 1;
+    int nu = 1;  // the sign that makes dev >= 0: the error at x_j is nu (-1)^(j-1) dev
     if (w.dev > 0.0) nu = -1;
     w.dev = -nu * w.dev;
     k = nu;
@@ -123,12 +128,12 @@ Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* prog
 
     // Search for the new extremal set, point by point, in place.
     ++w.search_pass;  // the values stored in earlier passes are stale
-    int jchnge = 0;
-    int k1 = w.iext[1];
-    int knz = w.iext[nz];
-    int klow = 0;
-    int nut = -nu;
-    double level = 0.0;
+    int jchnge = 0;          // extremal points moved in this pass (0: the set stands)
+    int k1 = w.iext[1];      // the first point's index, before or after its move, whichever is lower
+    int knz = w.iext[nz];    // the last point's, whichever is higher: the end searches look beyond them
+    int klow = 0;            // the previous extremum, the lower limit of this one's search
+    int nut = -nu;           // the sign of the error at the current extremum (flipped before each)
+    double level = 0.0;      // nut * E at the point last looked at
     for (int j = 1; j <= nz; ++j) {
       const int kup = w.iext[j + 1];
       const int old = w.iext[j];
@@ -185,7 +190,7 @@ Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* prog
     }
 
     // End searches: one candidate below the first point, one above the last.
-    const double ynz = comp;
+    const double ynz = comp;  // the level reached at the last extremum, the bar for a candidate below the first
     if (w.iext[1] < k1) k1 = w.iext[1];
     if (w.iext[nz] > knz) knz = w.iext[nz];
     nut1 = nut;

@@ -19,8 +19,8 @@ long long gee_evaluations = 0;
 #endif
 
 double d(const Workspace& w, int k, int n, int m) {
-  double de = 1.0;
-  const double q = w.x[k];
+  double de = 1.0;          // the running product prod_{j != k} 2 (x_k - x_j)
+  const double q = w.x[k];  // the abscissa whose weight this is
   for (int el = 1; el <= m; ++el) {
     for (int j = el; j <= n; j += m) {
       if (j != k) de = ((q - w.x[j]) * 2.0) * de;
@@ -30,16 +30,18 @@ double d(const Workspace& w, int k, int n, int m) {
   return 1.0 / de;
 }
 
-double gee(const Workspace& w, int k, int n) { return gee_at(w, std::cos(w.grid[k] * kTwoPi), n); }
+double gee(const Workspace& w, int k, int n) { return gee_at_frequency(w, w.grid[k], n); }
+
+double gee_at_frequency(const Workspace& w, double f, int n) { return gee_at(w, std::cos(f * kTwoPi), n); }
 
 double gee_at(const Workspace& w, double xf, int n) {
 #ifdef FIR_COUNT_GEE
   ++gee_evaluations;
 #endif
-  double p = 0.0;
-  double de = 0.0;
+  double p = 0.0;   // numerator:   sum y_j w_j / (xf - x_j)
+  double de = 0.0;  // denominator: sum w_j / (xf - x_j)
   for (int j = 1; j <= n; ++j) {
-    double c = xf - w.x[j];
+    double c = xf - w.x[j];  // then the term's factor w_j / (xf - x_j)
     if (c == 0.0) c = kZeroGuard;
     c = w.ad[j] / c;
     de = de + c;

@@ -12,7 +12,12 @@ double d(const Workspace& w, int k, int n, int m);
 // The polynomial through (w.x[j], w.y[j]), j = 1..n, evaluated at cos(2 pi w.grid[k]).
 double gee(const Workspace& w, int k, int n);
 
-// The same polynomial at the abscissa xf itself: gee(w, k, n) is gee_at(w, cos(2 pi grid[k]), n).
+// The same polynomial at any frequency f (cycles per sample), grid point or not:
+// gee(w, k, n) is gee_at_frequency(w, grid[k], n).
+double gee_at_frequency(const Workspace& w, double f, int n);
+
+// The same polynomial at the abscissa xf itself: gee_at_frequency(w, f, n) is
+// gee_at(w, cos(2 pi f), n).
 double gee_at(const Workspace& w, double xf, int n);
 
 #ifdef FIR_COUNT_GEE

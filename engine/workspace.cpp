@@ -28,7 +28,7 @@ int grid_slots_for(const Requirements& req) {
 
 }  // namespace
 
-Workspace::Workspace() : Workspace(kCoefSlots, kGridSlots, kMaxCoeffs) {}
+Workspace::Workspace() : Workspace(kCoefSlots, kGridSlots, kTapSlots) {}
 
 Workspace::Workspace(const Requirements& req)
     : Workspace(std::max(0, cosine_terms(req.taps, req.type)) + 3, grid_slots_for(req),

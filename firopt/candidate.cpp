@@ -1,11 +1,30 @@
 #include "firopt/candidate.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/workspace.h"
 #include "firopt/judge.h"
 
 namespace firopt {
+
+namespace {
+
+// firopt's words for a refusal, said after "the design was refused: ".
+std::string refusal_message(const fir::Result& r) {
+  switch (r.outcome) {
+    case fir::Outcome::kDesigned: return "";
+    case fir::Outcome::kInvalidRequirements: return "invalid design (fewer than 3 taps, no band or grid density < 1)";
+    case fir::Outcome::kDoesNotFit: return "filter too long for the workspace";
+    case fir::Outcome::kGridOverCapacity: return "# grid points > " + std::to_string(r.grid_capacity);
+    case fir::Outcome::kDifferentiatorAtZero: return "differentiator band at zero frequency";
+    case fir::Outcome::kTooFewGridPoints: return "too few grid points";
+    case fir::Outcome::kNotFinite: return "result not finite";
+  }
+  return "";
+}
+
+}  // namespace
 
 bool within(const std::vector<double>& achieved, const std::vector<Target>& targets) {
   for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -35,8 +54,7 @@ Candidate Designer::design(int taps, fir::Progress* progress) {
   }
   c.designed = r.designed();
   if (!c.designed) {
-    c.refusal = fir::refusal_text(r.outcome);
-    if (c.refusal.rfind("Error: ", 0) == 0) c.refusal.erase(0, 7);
+    c.refusal = refusal_message(r);
     return c;
   }
   c.stop = r.stop;

@@ -78,7 +78,7 @@ TEST(TypedDesigns, ReportAndFileHoldTheEquirippleFilter) {
 
     const fir::DesignParams p = firtest::make_params(row.nfilt, row.jtype, row.bands);
     const firtest::Design d = firtest::design_in_process(p);
-    ASSERT_EQ(d.refusal, nullptr);
+    ASSERT_EQ(d.refusal, "");
     EXPECT_TRUE(firtest::IsEquiripple(p, d.taps, d.dev));
 
     // The report prints the in-process h, digit for digit.
@@ -118,8 +118,8 @@ TEST(TypedDesigns, BandOfWeightZeroIsLeftOut) {
       firtest::make_params(31, 1, {{0.0, 0.1, 1.0, 1.0}, {0.15, 0.5, 0.0, 1.0}});
   const firtest::Design a = firtest::design_in_process(with);
   const firtest::Design b = firtest::design_in_process(without);
-  ASSERT_EQ(a.refusal, nullptr);
-  ASSERT_EQ(b.refusal, nullptr);
+  ASSERT_EQ(a.refusal, "");
+  ASSERT_EQ(b.refusal, "");
   EXPECT_NEAR(a.dev, b.dev, 1e-9 * b.dev);
   ASSERT_EQ(a.taps.size(), b.taps.size());
   for (size_t i = 0; i < a.taps.size(); ++i) EXPECT_NEAR(a.taps[i], b.taps[i], 1e-9) << "tap " << i + 1;

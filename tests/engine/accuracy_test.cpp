@@ -42,7 +42,7 @@ TEST(RecoveredAccuracy, RoundingNoiseBelowTheFloorIsQuiet) {
   };
   for (const Quiet& q : cases) {
     const Design d = design_in_process(q.params);
-    ASSERT_EQ(d.refusal, nullptr) << q.keyboard;
+    ASSERT_EQ(d.refusal, "") << q.keyboard;
     const fir::Result& a = d.result;
     EXPECT_GT(a.accuracy_error, 2.0 * d.dev) << q.keyboard << "(the noise this floor is for)";
     EXPECT_FALSE(a.inaccurate) << q.keyboard << "error " << a.accuracy_error << ", dev " << d.dev;
@@ -69,7 +69,7 @@ class MissedDeviation : public ::testing::TestWithParam<Missed> {};
 TEST_P(MissedDeviation, ProgramWarnsWithTheErrorOfTheCoefficients) {
   const Missed& m = GetParam();
   const Design d = design_in_process(m.params);
-  ASSERT_EQ(d.refusal, nullptr);
+  ASSERT_EQ(d.refusal, "");
   const double err = d.result.accuracy_error;
   const double independent = firtest::max_weighted_error(m.params, d.taps);
   EXPECT_GT(independent, 2.0 * d.dev) << "true error " << independent << ", dev " << d.dev;

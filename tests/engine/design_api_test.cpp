@@ -117,6 +117,23 @@ TEST(DesignApi, OutcomesAndStopsComeBackAsValues) {
   EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kDoesNotFit);
 }
 
+// A grid over capacity is refused with the capacity it passed: the console's workspace and a
+// smaller one, each its own number.
+TEST(DesignApi, GridOverCapacityCarriesTheWorkspacesCapacity) {
+  // 64 terms at density 17: 1089 points.
+  const fir::Requirements dense = fir::to_requirements(make_params(127, 1, {{0.0, 0.5, 1.0, 1.0}}, 17));
+  struct Case {
+    int grid_slots;
+    int capacity;
+  };
+  for (const Case c : {Case{fir::kGridSlots, 1056}, Case{501, 500}}) {
+    fir::Workspace ws(fir::kCoefSlots, c.grid_slots, fir::kTapSlots);
+    const fir::Result r = fir::design(dense, ws);
+    EXPECT_EQ(r.outcome, fir::Outcome::kGridOverCapacity) << c.grid_slots << " slots";
+    EXPECT_EQ(r.grid_capacity, c.capacity) << c.grid_slots << " slots";
+  }
+}
+
 // One workspace reused in any order, a workspace sized to each design, and the console's
 // fixed workspace all give the same doubles.
 TEST(DesignApi, ResultDoesNotDependOnTheWorkspaceOrWhatRanBefore) {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/design_params.h"
+#include "driver/design_params.h"
 #include "tests/engine/example_params.h"
 #include "tests/support/optimality.h"
 

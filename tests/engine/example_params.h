@@ -2,7 +2,7 @@
 #pragma once
 
 #include "driver/examples.h"
-#include "engine/design_params.h"
+#include "driver/design_params.h"
 
 namespace enginetest {
 

@@ -11,7 +11,7 @@
 #include "engine/workspace.h"
 #include "engine/exchange.h"
 #include "engine/grid.h"
-#include "engine/design_params.h"
+#include "driver/design_params.h"
 #include "tests/engine/example_params.h"
 #include "tests/support/optimality.h"
 #include "tests/support/run_program.h"
@@ -44,7 +44,7 @@ class ExampleExchange : public ::testing::TestWithParam<ExampleRun> {};
 TEST_P(ExampleExchange, PassesAndDeviation) {
   const ExampleRun& e = GetParam();
   const Design d = design_in_process(example(e.choice));
-  ASSERT_EQ(d.refusal, nullptr);
+  ASSERT_EQ(d.refusal, "");
   EXPECT_EQ(d.progress, e.progress);
   EXPECT_EQ(ten_digits(d.dev), e.dev);
 }
@@ -83,7 +83,7 @@ TEST(ExchangeState, ZeroWeightAtAnExtremalPointStaysGuarded) {
   // 33 taps; the last band (weight 0) is visited by the extremal set on the way.
   const fir::DesignParams p = make_params(33, 1, {{0.0, 0.1, 1.0, 1.0}, {0.2, 0.4, 0.0, 1.0}, {0.45, 0.5, 0.0, 0.0}});
   const Design d = design_in_process(p);
-  ASSERT_EQ(d.refusal, nullptr);
+  ASSERT_EQ(d.refusal, "");
   int guarded = 0;
   for (int j = 1; j <= ws.ngrid; ++j) {
     if (ws.grid[j] >= 0.45) {
@@ -124,7 +124,7 @@ class Unconverging : public ::testing::TestWithParam<Unconverged> {};
 TEST_P(Unconverging, ProgressEndsWithTheMessageOnTheLineOfPassNumbers) {
   const Unconverged& u = GetParam();
   const Design d = design_in_process(u.params);
-  ASSERT_EQ(d.refusal, nullptr);
+  ASSERT_EQ(d.refusal, "");
   EXPECT_EQ(d.progress, u.progress);
   EXPECT_TRUE(std::isfinite(d.dev));
   EXPECT_GE(d.dev, 0.0);

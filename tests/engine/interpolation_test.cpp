@@ -131,7 +131,9 @@ TEST(Interpolant, AtAnAbscissaGivesItsValue) {
   }
 }
 
-TEST(Interpolant, SlotOneReadsTheFrequencyStoredAtCallTime) {
+// gee reads the grid point's frequency when called; gee_at_frequency takes any frequency, gives
+// the same double as gee at a grid point holding it, and leaves the grid as it is.
+TEST(Interpolant, AtAFrequencyAsAtTheGridPointHoldingIt) {
   ws.clear();
   const int n = 9;
   set_abscissae(n);
@@ -139,7 +141,11 @@ TEST(Interpolant, SlotOneReadsTheFrequencyStoredAtCallTime) {
   for (const double f : {0.123, 0.377, 0.0071}) {
     ws.grid[1] = f;
     const long double want = lagrange_oracle(std::cos(f * fir::kTwoPi), n);
-    EXPECT_NEAR(fir::gee(ws, 1, n), static_cast<double>(want), 1e-12) << "f " << f;
+    const double at_grid = fir::gee(ws, 1, n);
+    EXPECT_NEAR(at_grid, static_cast<double>(want), 1e-12) << "f " << f;
+    ws.grid[1] = 0.25;
+    EXPECT_EQ(fir::gee_at_frequency(ws, f, n), at_grid) << "f " << f;
+    EXPECT_EQ(ws.grid[1], 0.25) << "f " << f;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/design.h"
+#include "driver/refusal_text.h"
 #include "engine/refined.h"
 #include "tests/support/true_optimum.h"
 

@@ -18,7 +18,7 @@ class Equiripple : public ::testing::TestWithParam<DesignRow> {};
 TEST_P(Equiripple, AlternatesAtDevAndNeverExceedsIt) {
   const fir::DesignParams& p = GetParam().params;
   const firtest::Design d = firtest::design_in_process(p);
-  ASSERT_EQ(d.refusal, nullptr) << d.refusal;
+  ASSERT_EQ(d.refusal, "") << d.refusal;
   EXPECT_EQ(d.progress.find("FAILURE"), std::string::npos) << d.progress;
   EXPECT_TRUE(firtest::IsEquiripple(p, d.taps, d.dev));
 }

@@ -16,12 +16,13 @@ using firtest::make_params;
 
 fir::Workspace& ws = firtest::workspace();
 
-// The text of the grid construction's refusal, or nullptr.
-const char* refusal_of(const fir::DesignParams& p) {
+// What the grid construction says of the design: kDesigned when it lays the grid.
+fir::Outcome refusal_of(const fir::DesignParams& p) {
   ws.clear();
-  const fir::Outcome outcome = fir::build_grid(fir::to_requirements(p), ws);
-  return outcome == fir::Outcome::kDesigned ? nullptr : fir::refusal_text(outcome);
+  return fir::build_grid(fir::to_requirements(p), ws);
 }
+
+constexpr fir::Outcome kAccepted = fir::Outcome::kDesigned;
 
 struct Refused {
   const char* name;
@@ -76,12 +77,12 @@ TEST(GridCapacity, FillOf1055AcceptedAnd1056Refused) {
   // 5 terms at density 211: 1055 steps from 0 to 0.5; the accumulated steps end just past 0.5,
   // so the fill has 1055 points and needs slots up to 1056.
   const fir::DesignParams full = make_params(9, 1, {{0.0, 0.5, 1.0, 1.0}}, 211);
-  EXPECT_EQ(refusal_of(full), nullptr);
+  EXPECT_EQ(refusal_of(full), kAccepted);
   EXPECT_EQ(ws.ngrid, 1055);
   EXPECT_EQ(ws.grid[1055], 0.5);
   // One more band of zero width adds exactly one point.
   const fir::DesignParams over = make_params(9, 1, {{0.0, 0.5, 1.0, 1.0}, {0.5, 0.5, 1.0, 1.0}}, 211);
-  EXPECT_STREQ(refusal_of(over), fir::refusal_text(fir::Outcome::kGridOverCapacity));
+  EXPECT_EQ(refusal_of(over), fir::Outcome::kGridOverCapacity);
 }
 
 TEST(DifferentiatorAtZero, OnlyBandsWithARealSlopeAreRefused) {
@@ -91,24 +92,21 @@ TEST(DifferentiatorAtZero, OnlyBandsWithARealSlopeAreRefused) {
   };
   // A later band from 0: the point at f = 0 needs the weight 1 / f only for slopes >= 0.0001.
   for (const Row& r : {Row{1.0, true}, Row{0.0001, true}, Row{0.0, false}, Row{0.00009, false}, Row{-1.0, false}}) {
-    const char* got = refusal_of(make_params(32, 2, {{0.1, 0.2, 1.0, 1.0}, {0.0, 0.05, r.slope, 1.0}}));
-    EXPECT_EQ(got != nullptr, r.refused) << "slope " << r.slope << ": " << (got ? got : "accepted");
-    if (r.refused) {
-      EXPECT_STREQ(got, fir::refusal_text(fir::Outcome::kDifferentiatorAtZero)) << "slope " << r.slope;
-    }
+    const fir::Outcome got = refusal_of(make_params(32, 2, {{0.1, 0.2, 1.0, 1.0}, {0.0, 0.05, r.slope, 1.0}}));
+    EXPECT_EQ(got, r.refused ? fir::Outcome::kDifferentiatorAtZero : kAccepted) << "slope " << r.slope;
   }
   // The first band of an antisymmetric design is raised to delf: 0 itself is never reached.
-  EXPECT_EQ(refusal_of(make_params(32, 2, {{0.0, 0.5, 1.0, 1.0}})), nullptr);
+  EXPECT_EQ(refusal_of(make_params(32, 2, {{0.0, 0.5, 1.0, 1.0}})), kAccepted);
   // A bandpass or Hilbert band at 0 has no 1 / f weight.
-  EXPECT_EQ(refusal_of(make_params(32, 3, {{0.1, 0.2, 1.0, 1.0}, {0.0, 0.05, 1.0, 1.0}})), nullptr);
+  EXPECT_EQ(refusal_of(make_params(32, 3, {{0.1, 0.2, 1.0, 1.0}, {0.0, 0.05, 1.0, 1.0}})), kAccepted);
 }
 
 TEST(TooFewPoints, BoundaryIsOnePointMoreThanNfcns) {
   // Case 1, 3 taps (2 terms), density 1: delf 0.25. Band 0..0.25 gives 2 points, refused;
   // 0..0.5 gives 3, accepted.
-  EXPECT_STREQ(refusal_of(make_params(3, 1, {{0.0, 0.25, 1.0, 1.0}}, 1)), fir::refusal_text(fir::Outcome::kTooFewGridPoints));
+  EXPECT_EQ(refusal_of(make_params(3, 1, {{0.0, 0.25, 1.0, 1.0}}, 1)), fir::Outcome::kTooFewGridPoints);
   EXPECT_EQ(ws.ngrid, 2);
-  EXPECT_EQ(refusal_of(make_params(3, 1, {{0.0, 0.5, 1.0, 1.0}}, 1)), nullptr);
+  EXPECT_EQ(refusal_of(make_params(3, 1, {{0.0, 0.5, 1.0, 1.0}}, 1)), kAccepted);
   EXPECT_EQ(ws.ngrid, 3);
 }
 

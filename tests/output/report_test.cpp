@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/design_params.h"
+#include "driver/design_params.h"
 #include "engine/constants.h"
 #include "output/report.h"
 #include "tests/output/half_response.h"

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "driver/examples.h"
-#include "engine/design_params.h"
+#include "driver/design_params.h"
 #include "driver/progress.h"
+#include "driver/refusal_text.h"
 #include "engine/design.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -157,25 +158,6 @@ class QuietStdout {
   int saved_ = -1;
 };
 
-struct Band {
-  double lower, upper, value, weight;
-};
-
-fir::DesignParams params(int nfilt, int jtype, std::initializer_list<Band> bands) {
-  fir::DesignParams p;
-  p.nfilt = nfilt;
-  p.jtype = jtype;
-  p.lgrid = 16;
-  for (const Band& b : bands) {
-    ++p.nbands;
-    p.edge[2 * p.nbands - 1] = b.lower;
-    p.edge[2 * p.nbands] = b.upper;
-    p.fx[p.nbands] = b.value;
-    p.wtx[p.nbands] = b.weight;
-  }
-  return p;
-}
-
 fir::DesignParams example(int choice) {
   fir::DesignParams p;
   fir::fill_example(choice, p);
@@ -193,23 +175,16 @@ std::vector<Case> cases() {
       {"example2", example(2)},
       {"example3", example(3)},
       {"example4", example(4)},
-      {"differentiator127", params(127, 2, {{0.0, 0.5, 1.0, 1.0}})},
-      {"differentiator128", params(128, 2, {{0.0, 0.5, 1.0, 1.0}})},
-      {"hilbert3", params(3, 3, {{0.0, 0.5, 1.0, 1.0}})},
+      {"differentiator127", fir::make_params(127, 2, {{0.0, 0.5, 1.0, 1.0}})},
+      {"differentiator128", fir::make_params(128, 2, {{0.0, 0.5, 1.0, 1.0}})},
+      {"hilbert3", fir::make_params(3, 3, {{0.0, 0.5, 1.0, 1.0}})},
   };
   // 128 taps, ten bands: runs all 25 passes.
-  fir::DesignParams ten;
-  ten.nfilt = 128;
-  ten.jtype = 1;
-  ten.lgrid = 16;
-  ten.nbands = 10;
+  std::vector<fir::Band> ten;
   for (int k = 1; k <= 10; ++k) {
-    ten.edge[2 * k - 1] = 0.05 * (k - 1);
-    ten.edge[2 * k] = k == 10 ? 0.5 : 0.05 * k - 0.01;
-    ten.fx[k] = k % 2 == 1 ? 1.0 : 0.0;
-    ten.wtx[k] = 1.0;
+    ten.push_back({0.05 * (k - 1), k == 10 ? 0.5 : 0.05 * k - 0.01, k % 2 == 1 ? 1.0 : 0.0, 1.0});
   }
-  c.push_back({"bandpass128_ten_bands", ten});
+  c.push_back({"bandpass128_ten_bands", fir::make_params(128, 1, ten)});
   return c;
 }
 

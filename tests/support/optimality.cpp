@@ -36,7 +36,7 @@ Design design_in_process(const fir::DesignParams& p) {
   out.result = fir::design(fir::to_requirements(p), ws, &progress);
   if (out.result.outcome != fir::Outcome::kDesigned && out.result.outcome != fir::Outcome::kNotFinite) {
     ::testing::internal::GetCapturedStdout();
-    out.refusal = fir::refusal_text(out.result.outcome);
+    out.refusal = fir::refusal_text(out.result.outcome, out.result.grid_capacity);
     out.fc = out.result.symmetry;
     out.nfcns = ws.nfcns;
     return out;
@@ -59,22 +59,10 @@ std::vector<double> mirror_taps(const fir::FilterCase& fc, const double h[], int
 }
 
 fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandValues>& bands, int lgrid) {
-  fir::DesignParams p;
-  p.nfilt = nfilt;
-  p.jtype = jtype;
-  p.nbands = static_cast<int>(bands.size());
-  if (p.nbands > fir::kMaxBands) {
+  if (bands.size() > static_cast<std::size_t>(fir::kMaxBands)) {
     ADD_FAILURE() << bands.size() << " bands: the console's parameters hold " << fir::kMaxBands;
-    p.nbands = fir::kMaxBands;
   }
-  p.lgrid = lgrid;
-  for (std::size_t b = 0; b < bands.size() && b < static_cast<std::size_t>(fir::kMaxBands); ++b) {
-    p.edge[2 * b + 1] = bands[b].lower;
-    p.edge[2 * b + 2] = bands[b].upper;
-    p.fx[b + 1] = bands[b].value;
-    p.wtx[b + 1] = bands[b].weight;
-  }
-  return p;
+  return fir::make_params(nfilt, jtype, bands, lgrid);
 }
 
 namespace {

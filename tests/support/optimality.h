@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "engine/design.h"
-#include "engine/design_params.h"
+#include "driver/design_params.h"
+#include "driver/refusal_text.h"
 #include "engine/workspace.h"
 
 namespace firtest {
@@ -21,7 +22,7 @@ fir::Workspace& workspace();
 struct Design {
   fir::DesignParams params;   // as given (already valid: nfilt 3..128, jtype != 0, ...)
   fir::Result result;
-  const char* refusal = nullptr;  // the text of a refusal before the exchange (then nothing ran)
+  std::string refusal;        // the console's text of a refusal before the exchange (then nothing ran)
   fir::FilterCase fc;
   int nfcns = 0;
   double dev = 0.0;
@@ -42,9 +43,8 @@ std::vector<double> mirror_taps(const fir::FilterCase& fc, const double h[], int
 long double zero_phase_amplitude(const std::vector<double>& taps, bool antisymmetric, long double f);
 
 // A design of the given parameters; bands as {lower, upper, value, weight}.
-struct BandValues {
-  double lower, upper, value, weight;
-};
+using BandValues = fir::Band;
+// fir::make_params, which fails the test when the record has no room for the bands.
 fir::DesignParams make_params(int nfilt, int jtype, const std::vector<BandValues>& bands, int lgrid = 16);
 
 // The independent check: the zero-phase amplitude A(f) is computed directly from `taps` (a
