@@ -21,6 +21,7 @@
 
 #include "engine/amplitude.h"
 #include "engine/constants.h"
+#include "engine/golden.h"
 #include "engine/precise_level.h"
 #include "engine/refined_interpolation.h"
 #include "engine/refined_problem.h"
@@ -30,7 +31,6 @@ namespace fir {
 
 namespace {
 
-constexpr double kGolden = 0.6180339887498949;  // (sqrt 5 - 1) / 2
 constexpr int kGoldenSteps = 16;                // bracket of two grid steps cut to 5e-4 of it
 constexpr double kConverged = 1e-6;             // largest error within this of the level: done
 constexpr double kAcceptable = 1e-4;            // ... within this when rounding ends the climb
@@ -93,29 +93,12 @@ typename BasicRefinedWorkspace<T>::Extremum refine(const RefinedProblem& prob, c
   const int first = ws.interval_start[static_cast<std::size_t>(k)];
   const int last = ws.interval_start[static_cast<std::size_t>(k) + 1] - 1;
   typename BasicRefinedWorkspace<T>::Extremum best{g.f, ws.error[static_cast<std::size_t>(i)], k};
-  double a = ws.grid[static_cast<std::size_t>(std::max(first, i - 1))].f;
-  double b = ws.grid[static_cast<std::size_t>(std::min(last, i + 1))].f;
+  const double a = ws.grid[static_cast<std::size_t>(std::max(first, i - 1))].f;
+  const double b = ws.grid[static_cast<std::size_t>(std::min(last, i + 1))].f;
   if (!(b > a)) return best;
-  const auto at = [&](double f) { return error_at(prob.point_in<T>(f, k), ws); };
-  double x1 = b - kGolden * (b - a);
-  double x2 = a + kGolden * (b - a);
-  double e1 = at(x1);
-  double e2 = at(x2);
-  for (int step = 0; step < kGoldenSteps; ++step) {
-    if (sign * e1 >= sign * e2) {
-      b = x2;
-      x2 = x1;
-      e2 = e1;
-      x1 = b - kGolden * (b - a);
-      e1 = at(x1);
-    } else {
-      a = x1;
-      x1 = x2;
-      e1 = e2;
-      x2 = a + kGolden * (b - a);
-      e2 = at(x2);
-    }
-  }
+  const auto at = [&](double f) { return sign * error_at(prob.point_in<T>(f, k), ws); };
+  const GoldenPoints<double> found = golden_max<double>(at, a, b, kGoldenSteps);
+  const double x1 = found.x1, e1 = sign * found.g1, x2 = found.x2, e2 = sign * found.g2;
   // A point found inside counts when it beats the grid point by more than rounding: a maximum
   // at a band edge stays on the edge.
   const double margin = 1e-13 * std::fabs(best.e);
@@ -612,30 +595,13 @@ double filter_error(const Requirements& req, const RefinedProblem& prob, const R
       const int first = ws.interval_start[static_cast<std::size_t>(k)];
       const int last = ws.interval_start[static_cast<std::size_t>(k) + 1] - 1;
       const long double sg = e[static_cast<std::size_t>(i)] >= 0.0L ? 1.0L : -1.0L;
-      double a = ws.grid[static_cast<std::size_t>(std::max(first, i - 1))].f;
-      double c = ws.grid[static_cast<std::size_t>(std::min(last, i + 1))].f;
+      const double a = ws.grid[static_cast<std::size_t>(std::max(first, i - 1))].f;
+      const double c = ws.grid[static_cast<std::size_t>(std::min(last, i + 1))].f;
       long double top = sg * e[static_cast<std::size_t>(i)];
       if (c > a) {
-        double x1 = c - kGolden * (c - a);
-        double x2 = a + kGolden * (c - a);
-        long double e1 = sg * error(x1, k);
-        long double e2 = sg * error(x2, k);
-        for (int step = 0; step < kGoldenSteps; ++step) {
-          if (e1 >= e2) {
-            c = x2;
-            x2 = x1;
-            e2 = e1;
-            x1 = c - kGolden * (c - a);
-            e1 = sg * error(x1, k);
-          } else {
-            a = x1;
-            x1 = x2;
-            e1 = e2;
-            x2 = a + kGolden * (c - a);
-            e2 = sg * error(x2, k);
-          }
-        }
-        top = std::max(top, std::max(e1, e2));
+        const GoldenPoints<long double> g =
+            golden_max<long double>([&](double f) { return sg * error(f, k); }, a, c, kGoldenSteps);
+        top = std::max(top, std::max(g.g1, g.g2));
       }
       refined[static_cast<std::size_t>(j)] = top;
     }

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "engine/constants.h"
+#include "engine/golden.h"
 #include "engine/linear_phase.h"
 
 namespace firopt {
 
 namespace {
 
-constexpr double kGolden = 0.6180339887498949;  // (sqrt 5 - 1) / 2
 constexpr int kGoldenSteps = 30;                // bracket of two samples cut to 5e-7 of it
 
 }  // namespace
@@ -36,27 +36,8 @@ struct BandError {
 };
 
 double refine(const BandError& e, double lo, double hi, double sign, double best) {
-  double a = lo, b = hi;
-  double x1 = b - kGolden * (b - a);
-  double x2 = a + kGolden * (b - a);
-  double e1 = sign * e(x1);
-  double e2 = sign * e(x2);
-  for (int step = 0; step < kGoldenSteps; ++step) {
-    if (e1 >= e2) {
-      b = x2;
-      x2 = x1;
-      e2 = e1;
-      x1 = b - kGolden * (b - a);
-      e1 = sign * e(x1);
-    } else {
-      a = x1;
-      x1 = x2;
-      e1 = e2;
-      x2 = a + kGolden * (b - a);
-      e2 = sign * e(x2);
-    }
-  }
-  return std::max(best, std::max(e1, e2));
+  const fir::GoldenPoints<double> g = fir::golden_max<double>([&](double f) { return sign * e(f); }, lo, hi, kGoldenSteps);
+  return std::max(best, std::max(g.g1, g.g2));
 }
 
 }  // namespace
