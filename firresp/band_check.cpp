@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/golden.h"
 #include "engine/linear_phase.h"
 #include "firresp/input_error.h"
 #include "firresp/response.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kMaxInferredDensity = 64;
-constexpr double kExactFraction = 1e-12;   // of the largest weighted desired value
+constexpr double kExactFraction = 1e-12;   // of what a band asks, in its own units
 constexpr int kGoldenSteps = 48;           // interval shrinks to 0.618^48, about 1e-10 of its width
 constexpr double kPeakShare = 0.5;         // peaks below this share of a band's largest are not refined
 
@@ -58,24 +59,14 @@ double best_level(const std::vector<double>& mag, const std::vector<int>& sign, 
 
 int sign_of(double x) { return x > 0.0 ? 1 : x < 0.0 ? -1 : 0; }
 
-// Golden-section search for the largest g on [a, c], starting from the sampled best value.
+// The largest g on [a, c] by the engine's golden-section search, or the sampled best value f0, g0
+// when the search finds nothing larger.
 template <typename G>
 std::pair<double, double> refine_peak(const G& g, double a, double c, double f0, double g0) {
-  const double r = 0.6180339887498949;  // (sqrt 5 - 1) / 2
-  double x1 = c - r * (c - a), x2 = a + r * (c - a);
-  double g1 = g(x1), g2 = g(x2);
-  for (int k = 0; k < kGoldenSteps; ++k) {
-    if (g1 >= g2) {
-      c = x2, x2 = x1, g2 = g1;
-      x1 = c - r * (c - a), g1 = g(x1);
-    } else {
-      a = x1, x1 = x2, g1 = g2;
-      x2 = a + r * (c - a), g2 = g(x2);
-    }
-  }
+  const fir::GoldenPoints<double> p = fir::golden_max<double>(g, a, c, kGoldenSteps);
   std::pair<double, double> best{f0, g0};
-  if (g1 > best.second) best = {x1, g1};
-  if (g2 > best.second) best = {x2, g2};
+  if (p.g1 > best.second) best = {p.x1, p.g1};
+  if (p.g2 > best.second) best = {p.x2, p.g2};
   return best;
 }
 
@@ -274,11 +265,14 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
   Judgement j;
   const size_t nb = report.bands.size();
   j.bands.assign(nb, BandFigures{});
-  double scale = 0.0;  // size of the weighted desired values, for the test of an exact zero
   bool negative_weight = false;
-  for (const ReportBand& b : report.bands) {
-    scale = std::max(scale, std::fabs(b.weight) * std::max(1.0, std::fabs(b.value)));
-    negative_weight = negative_weight || b.weight < 0.0;
+  for (const ReportBand& b : report.bands) negative_weight = negative_weight || b.weight < 0.0;
+  // The test of an exact zero, band by band in the band's own units: its largest |A - D| on the
+  // grid against what it asks, the larger of its desired values and its deviation. Its weight
+  // takes no part: a weight of 1e12 makes a weighted error of 1 out of an error of 1e-12.
+  std::vector<double> band_error(nb, 0.0), band_scale(nb, 0.0);
+  for (size_t b = 0; b < nb; ++b) {
+    if (std::isfinite(report.bands[b].deviation)) band_scale[b] = std::fabs(report.bands[b].deviation);
   }
   const Series series = fold(h.taps, h.antisymmetric);
   // The amplitude at a grid point: the evaluation points hold every grid point.
@@ -297,6 +291,8 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
     const BandValue v = band_value(h, report, b, f, amplitude_at(f));
     j.bands[b].grid_weighted = std::max(j.bands[b].grid_weighted, std::fabs(v.weighted));
     if (report.bands[b].weight == 0.0) continue;
+    band_error[b] = std::max(band_error[b], std::fabs(v.error));
+    band_scale[b] = std::max(band_scale[b], std::fabs(v.desired));
     e.push_back(v.weighted);
     judged_f.push_back(f);
     judged_band.push_back(b);
@@ -410,7 +406,8 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
     j.verdict = Verdict::kNotMinimax;
   } else if (!j.conflicts.empty()) {
     j.verdict = Verdict::kConflictingBands;
-  } else if (al.max_error <= kExactFraction * scale) {
+  } else if (std::equal(band_error.begin(), band_error.end(), band_scale.begin(),
+                        [](double err, double asked) { return err <= kExactFraction * asked; })) {
     j.verdict = Verdict::kExact;
   } else if (al.upper > al.level_bound + tol) {
     j.verdict = Verdict::kNotEquiripple;

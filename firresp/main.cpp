@@ -55,6 +55,16 @@ std::string g(double v, int digits = 6) {
   return buf;
 }
 
+// A ratio to 1 with five significant digits, or as many more as it takes for the printed value
+// to differ from 1 when the ratio does (1.0000122, not 1).
+std::string ratio_text(double r) {
+  for (int digits = 5; digits < 17; ++digits) {
+    std::string t = g(r, digits);
+    if (r == 1.0 || t != "1") return t;
+  }
+  return g(r, 17);
+}
+
 std::string db_text(double a) {
   const double db = decibels(a);
   return db <= kDecibelFloor ? std::string("-inf dB") : g(db, 6) + " dB";
@@ -158,13 +168,13 @@ std::string verdict_text(const Judgement& j, const DesignReport& rep) {
                std::to_string(al.required) + " points the length needs, which the rounding of the coefficients (up to " +
                g(al.rounding, 3) + " in weighted error) can explain";
       }
-      return "undecided: coefficients too coarse: the largest error is " + g(al.ratio, 5) +
+      return "undecided: coefficients too coarse: the largest error is " + ratio_text(al.ratio) +
              " times the best alternating level, which the rounding of the coefficients (up to " + g(al.rounding, 3) +
              " in weighted error) can explain";
     case Verdict::kNotEquiripple:
       if (al.best_level > 0.0) {
         return "NOT EQUIRIPPLE: only " + std::to_string(al.reaching) + " of " + std::to_string(al.required) +
-               " alternating points reach the largest error, which is " + g(al.ratio, 5) +
+               " alternating points reach the largest error, which is " + ratio_text(al.ratio) +
                " times the best alternating level, more than the rounding of the coefficients explains";
       }
       return "NOT EQUIRIPPLE: only " + std::to_string(al.reaching) + " of " + std::to_string(al.required) +

@@ -203,6 +203,51 @@ INSTANTIATE_TEST_SUITE_P(Example1, Tampered,
                          ::testing::Values(Tampering{"by_1e_3", 1e-3}, Tampering{"by_1e_7", 1e-7}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// "exact" is said only of a filter whose error is zero to rounding in every band's own units: a
+// band's weight, however large, does not make a weighted error of 0.99 look like zero.
+TEST(DesignFile, ExactOnlyWhereTheErrorIsZero) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;  // firopt's
+    const char* verdict;
+  };
+  const std::vector<Case> cases = {
+      {"stopband_of_weight_1e12", {"--taps", "auto", "--band", "0,0.1,1,ripple=0.1", "--band", "0.2,0.5,0,atten=240"},
+       "optimal"},
+      {"all_pass", {"--taps", "15", "--band", "0,0.5,1"}, "exact"},
+      {"lowpass", {"--taps", "24", "--band", "0,0.08,1", "--band", "0.16,0.5,0"}, "optimal"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = firresp_on(firopt_json(c.options), {"--json"});
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    const Json o = Json::parse(r.out);
+    EXPECT_EQ(o["verdict"], c.verdict) << c.name << ": " << o["file"].dump();
+  }
+}
+
+// A pair raised by 5e-8 puts the largest error 1.6e-5 above the best alternating level: the text's ratio shows
+// digits enough to differ from 1, and agrees with the ratio in --json to those digits.
+TEST(DesignFile, NotEquirippleRatioShowsItsDifferenceFromOne) {
+  Json d = Json::parse(firopt_json({"--taps", "24", "--band", "0,0.08,1", "--band", "0.16,0.5,0"}));
+  for (const size_t k : {11u, 12u}) d["coefficients"][k] = d["coefficients"][k].get<double>() + 5e-8;
+  const Outcome j = firresp_on(d.dump(), {"--json"});
+  ASSERT_EQ(j.status, 0) << j.err;
+  const Json o = Json::parse(j.out);
+  ASSERT_EQ(o["verdict"], "not-equiripple") << j.out;
+  const double ratio = o["file"]["ratio"];
+  ASSERT_GT(ratio, 1.0);
+  ASSERT_LT(ratio, 1.00005) << "the case must be one whose ratio rounds to 1 at five digits";
+  const Outcome t = firresp_on(d.dump());
+  ASSERT_EQ(t.status, 0) << t.err;
+  const std::string before = "alternating points reach the largest error, which is ";
+  const size_t at = t.out.find(before);
+  ASSERT_NE(at, std::string::npos) << t.out;
+  const std::string printed = t.out.substr(at + before.size(), t.out.find(' ', at + before.size()) - at - before.size());
+  const double shown = std::stod(printed);
+  EXPECT_NE(shown, 1.0) << "printed " << printed << " for the ratio " << ratio;
+  EXPECT_LE(std::fabs(shown - ratio), 0.5 * std::fabs(ratio - 1.0)) << "printed " << printed << " for " << ratio;
+}
+
 // A design at the floor of double rounding (status 3 from firopt) and a Hilbert transformer
 // designed folded about 0.25 are read, and the exchange line says how each ended.
 TEST(DesignFile, FloorAndFoldedDesignsAreRead) {
