@@ -28,6 +28,7 @@ T Amplitude<T>::at(double f) const {
   // sequence y_k = b_k + 2 cos(theta) y_{k+1} - y_{k+2}: C = y_0 - cos(theta) y_1, S = sin(theta) y_1.
   // Reinsch: with cos(theta) >= 0, d_k = y_k - y_{k+1} and lambda = 2 cos(theta) - 2 = -4 sin^2(pi f);
   // otherwise d_k = y_k + y_{k+1} and lambda = 2 cos(theta) + 2 = 4 cos^2(pi f).
+  if ((anti_ && f == 0.0) || (f == 0.5 && anti_ != even_)) return T(0);
   const T sh = std::sin(pi_of<T>() * static_cast<T>(f));
   const T ch = std::cos(pi_of<T>() * static_cast<T>(f));
   const T c = std::cos(T(2) * pi_of<T>() * static_cast<T>(f));

@@ -6,8 +6,11 @@
 // differences of successive terms and the factor 2 cos(2 pi f) -+ 2 formed from half-angle
 // sines, so that its rounding error stays near n eps sum |b_j| where the plain recurrence grows
 // like n^2 eps near f = 0 and 0.5. T is the arithmetic of the sum (double or long double).
+// Where the symmetry holds A at zero (f = 0 antisymmetric, f = 0.5 for a symmetric even or an
+// antisymmetric odd length) the value is exactly 0, not the rounding of the sines there.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace fir {
@@ -21,6 +24,7 @@ class Amplitude {
   // sum_j |b_j| and sum_j |b_j| 2 pi (j + o): bounds of |A(f)| and of |A(f) / f| (antisymmetric).
   T magnitude_sum() const;
   T slope_sum() const;
+  std::size_t terms() const { return b_.size(); }  // the b_j summed
 
  private:
   bool anti_;

@@ -358,7 +358,7 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
         if (peak && v[i] >= kPeakShare * top && v[i] != 0.0) candidates.push_back(i);
       }
       std::vector<std::pair<double, double>> refined(candidates.size());
-      for_ranges(candidates.size(), kGoldenSteps * static_cast<double>(series.a.size()), [&](size_t from, size_t to) {
+      for_ranges(candidates.size(), kGoldenSteps * static_cast<double>(series.amplitude.terms()), [&](size_t from, size_t to) {
         for (size_t k = from; k < to; ++k) {
           const size_t i = candidates[k];
           const double a = f[i == 0 ? 0 : i - 1], c = f[i + 1 == f.size() ? i : i + 1];

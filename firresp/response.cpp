@@ -89,56 +89,10 @@ const char* case_name(int symmetry_case) {
 }
 
 Series fold(const std::vector<double>& taps, bool antisymmetric) {
-  Series s;
-  const size_t n = taps.size();
-  const bool odd = n % 2 == 1;
-  s.symmetry_case = antisymmetric ? (odd ? 3 : 4) : (odd ? 1 : 2);
-  // Pair p sits at +-(M - p) about the centre: term k = M - p (odd) or M - p - 1/2 (even).
-  const size_t terms = odd ? (n + 1) / 2 : n / 2;
-  s.a.assign(terms, 0.0L);
-  for (size_t p = 0; p < n / 2; ++p) {
-    const long double x = taps[p], y = taps[n - 1 - p];
-    s.a[terms - 1 - p] = antisymmetric ? x - y : x + y;
-  }
-  // The centre of an odd antisymmetric response is zero; its term sin(0 w) vanishes anyway.
-  if (odd && !antisymmetric) s.a[0] = taps[n / 2];
-  return s;
+  return Series{fir::Amplitude<long double>(taps, antisymmetric)};
 }
 
-double amplitude(const Series& series, double f) {
-  const std::vector<long double>& a = series.a;
-  long double s, c;
-  half_angle(f, s, c);
-  const long double x = (c - s) * (c + s);  // cos w
-  // Reinsch: with x >= 0, u = x - 1 and D_k = b_k - b_{k+1}; below, u = x + 1 and D_k = b_k + b_{k+1};
-  // sigma = +-1 makes both one recurrence: D_k = a_k + 2u b_{k+1} + sigma D_{k+1}, b_k = D_k + sigma b_{k+1}.
-  const bool upper = x >= 0.0L;
-  const long double u = upper ? -2.0L * s * s : 2.0L * c * c;
-  const long double t = 2.0L * u;
-  long double b = 0.0L, b1 = 0.0L, d = 0.0L;  // b_k, b_{k+1}, D_k
-  if (upper) {
-    for (size_t k = a.size(); k-- > 0;) {
-      b1 = b;
-      d = (d + a[k]) + t * b1;
-      b = b1 + d;
-    }
-  } else {
-    for (size_t k = a.size(); k-- > 0;) {
-      b1 = b;
-      d = (a[k] - d) + t * b1;
-      b = d - b1;
-    }
-  }
-  // sum a_k phi_k = phi_0 b_0 - phi_{-1} b_1, written with D_0 = b_0 -+ b_1.
-  long double sum = 0.0L;
-  switch (series.symmetry_case) {
-    case 1: sum = d - u * b1; break;                              // phi_0 = 1, phi_-1 = cos w
-    case 2: sum = c * (upper ? d : d - 2.0L * b1); break;         // phi_0 = phi_-1 = cos(w/2)
-    case 3: sum = 2.0L * s * c * b1; break;                       // phi_0 = 0, phi_-1 = -sin w
-    default: sum = s * (upper ? d + 2.0L * b1 : d); break;        // phi_0 = -phi_-1 = sin(w/2)
-  }
-  return static_cast<double>(sum);
-}
+double amplitude(const Series& series, double f) { return static_cast<double>(series.amplitude.at(f)); }
 
 double amplitude(const std::vector<double>& taps, bool antisymmetric, double f) {
   return amplitude(fold(taps, antisymmetric), f);
@@ -146,7 +100,7 @@ double amplitude(const std::vector<double>& taps, bool antisymmetric, double f) 
 
 std::vector<double> amplitudes(const Series& s, const std::vector<double>& f) {
   std::vector<double> out(f.size());
-  for_ranges(f.size(), static_cast<double>(s.a.size()), [&](size_t begin, size_t end) {
+  for_ranges(f.size(), static_cast<double>(s.amplitude.terms()), [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) out[i] = amplitude(s, f[i]);
   });
   return out;

@@ -7,28 +7,23 @@
 // cases: 1 symmetric odd, 2 symmetric even, 3 antisymmetric odd, 4 antisymmetric even. Cases 3
 // and 4 force A(0) = 0, cases 2 and 3 force A(0.5) = 0.
 //
-// Evaluation. Pairs folded about the centre give A(f) = sum_k a_k phi_k(w), w = 2 pi f, with
-// phi_k = cos(k w), cos((k + 1/2) w), sin(k w), sin((k + 1/2) w) in cases 1 to 4. Every such
-// family obeys phi_{k+1} = 2 cos(w) phi_k - phi_{k-1}, so Clenshaw's recurrence sums the series
-// with no trigonometric call per term. Near w = 0 and w = pi, where cos w is near +-1, the
-// plain recurrence loses digits in proportion to the square of the length; Reinsch's form
-// carries the difference (or sum) of neighbouring terms with cos w -+ 1 = -+2 sin^2(w/2) or
-// 2 cos^2(w/2), taken from the half angle, which keeps the loss linear. The recurrence runs in
-// long double from sin(pi f), cos(pi f) in long double.
+// Evaluation: the engine's fir::Amplitude<long double> (engine/amplitude.h), Clenshaw's recurrence
+// in Reinsch's form on the pairs folded about the centre, in long double from sin(pi f), cos(pi f)
+// in long double; where the symmetry holds A at zero (f = 0 in cases 3 and 4, f = 0.5 in cases 2
+// and 3) the result is exactly 0.
 //
 // Accuracy. With K terms and S = sum |a_k|, the error is below 2e-20 K S plus the rounding of the
 // result to double (tests/firresp: against the series summed term by term with each phase
-// reduced exactly). Measured: about 1e-17 S at 4095 taps with random coefficients, within half
-// an ulp of the result for the designs of this project. A double sine or cosine per term would
-// err by up to eps 2 pi f K per term from its argument alone (1e-12 S at 4095 taps). Where the
-// symmetry holds A at zero (f = 0 in cases 3 and 4, f = 0.5 in cases 2 and 3) the result is
-// exactly 0.
+// reduced exactly). A double sine or cosine per term would err by up to eps 2 pi f K per term
+// from its argument alone (1e-12 S at 4095 taps).
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/amplitude.h"
 
 namespace firresp {
 
@@ -44,10 +39,9 @@ Symmetry detect_symmetry(const std::vector<double>& taps, bool prefer_antisymmet
 
 const char* case_name(int symmetry_case);
 
-// The series a_k about the centre, in the order phi_0, phi_1, ...: what every evaluation sums.
+// The filter's pairs folded about the centre, ready to be summed at any frequency.
 struct Series {
-  std::vector<long double> a;
-  int symmetry_case = 1;
+  fir::Amplitude<long double> amplitude;
 };
 Series fold(const std::vector<double>& taps, bool antisymmetric);
 

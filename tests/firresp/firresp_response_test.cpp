@@ -106,9 +106,8 @@ TEST(Amplitude, WithinItsStatedAccuracyAtEveryLength) {
     for (bool anti : {false, true}) {
       const std::vector<double> h = random_linear_phase(n, anti, rng);
       const firresp::Series series = firresp::fold(h, anti);
-      double s = 0.0;
-      for (long double a : series.a) s += std::fabs(static_cast<double>(a));
-      const double bound_terms = 2e-20 * static_cast<double>(series.a.size()) * s;
+      const double s = static_cast<double>(series.amplitude.magnitude_sum());
+      const double bound_terms = 2e-20 * static_cast<double>(series.amplitude.terms()) * s;
       const std::vector<double> batch = firresp::amplitudes(series, freqs);
       for (size_t i = 0; i < freqs.size(); ++i) {
         const double f = freqs[i];
