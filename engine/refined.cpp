@@ -16,12 +16,12 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <thread>
 #include <type_traits>
 
 #include "engine/amplitude.h"
 #include "engine/constants.h"
 #include "engine/golden.h"
+#include "engine/parallel.h"
 #include "engine/precise_level.h"
 #include "engine/refined_interpolation.h"
 #include "engine/refined_problem.h"
@@ -47,25 +47,6 @@ constexpr double kFloorFactor = 1000.0;         // rounding at least 1e-3 of the
 constexpr double kExact = 1e-3;                 // an error this far below its rounding: an exact filter
 constexpr int kFoldedFrom = 7;                  // a symmetric Hilbert transformer this long is folded
 constexpr int kPatience = 8;                    // shorter lengths tried past the best of them
-
-// f(begin, end) over [0, count), split into contiguous parts run on `threads` threads. Each
-// index is computed by the same code whatever the split: the results do not depend on it.
-template <typename F>
-void parallel_for(int count, int threads, const F& f) {
-  const int parts = std::max(1, std::min(threads, count / 64));
-  if (parts == 1) {
-    f(0, count);
-    return;
-  }
-  std::vector<std::thread> pool;
-  for (int t = 1; t < parts; ++t) {
-    const int b = static_cast<int>(static_cast<long long>(count) * t / parts);
-    const int e = static_cast<int>(static_cast<long long>(count) * (t + 1) / parts);
-    pool.emplace_back([&f, b, e] { f(b, e); });
-  }
-  f(0, static_cast<int>(static_cast<long long>(count) / parts));
-  for (std::thread& t : pool) t.join();
-}
 
 template <typename T>
 struct Trial {

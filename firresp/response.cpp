@@ -6,6 +6,8 @@
 #include <functional>
 #include <thread>
 
+#include "engine/parallel.h"
+
 namespace firresp {
 
 namespace {
@@ -144,14 +146,10 @@ std::vector<double> rounding_sums(const std::vector<double>& d, bool antisymmetr
 }
 
 void for_ranges(size_t n, double work_per_item, const std::function<void(size_t, size_t)>& body) {
-  if (n < 2 || static_cast<double>(n) * work_per_item < kThreadedWork || std::thread::hardware_concurrency() < 2) {
-    body(size_t{0}, n);
-    return;
-  }
-  const size_t half = n / 2;
-  std::thread other([&] { body(half, n); });
-  body(size_t{0}, half);
-  other.join();
+  const bool two = n >= 2 && static_cast<double>(n) * work_per_item >= kThreadedWork &&
+                   std::thread::hardware_concurrency() >= 2;
+  fir::parallel_for(static_cast<int>(n), two ? 2 : 1,
+                    [&](int begin, int end) { body(static_cast<size_t>(begin), static_cast<size_t>(end)); });
 }
 
 double slope_at_zero(const std::vector<double>& taps) {

@@ -60,9 +60,10 @@ std::vector<double> amplitudes(const Series& s, const std::vector<double>& f);
 // three digits the bound is printed to.
 std::vector<double> rounding_sums(const std::vector<double>& d, bool antisymmetric, const std::vector<double>& f);
 
-// body(begin, end) over the items 0..n, split between two threads when the work (items times
-// the work of one, in terms summed) is large enough; each item's result must not depend on the
-// split, so that one thread and two give the same values.
+// body(begin, end) over the items 0..n, split between two threads by fir::parallel_for
+// (engine/parallel.h) when the work (items times the work of one, in terms summed) is large
+// enough; each item's result must not depend on the split, so that one thread and two give the
+// same values.
 void for_ranges(size_t n, double work_per_item, const std::function<void(size_t, size_t)>& body);
 
 // lim_{f->0} A(f)/f = 2pi sum_n h[n] (M - n): the slope at 0 of an antisymmetric response.
