@@ -763,6 +763,12 @@ bool symmetric_about_quarter(const Requirements& req) {
   return !bands.empty();
 }
 
+// ws.h[1..n] (and ws.h[n + 1] = 0) from ws.taps: the first half of the response, as mirror lays it.
+void half_from_taps(RefinedWorkspace& ws, int n) {
+  ws.h.assign(static_cast<std::size_t>(n) + 2, 0.0);
+  for (int j = 1; j <= n; ++j) ws.h[static_cast<std::size_t>(j)] = ws.taps[static_cast<std::size_t>(j) - 1];
+}
+
 // A Hilbert transformer of N = 2M + 1 taps whose problem is symmetric about 0.25 has b_j = 0 for
 // even j, and A(f) = sum_k b_(2k-1) sin(2 pi (2f) (k - 1/2)): in f' = 2f that is the amplitude of
 // an even-length antisymmetric filter of 2 ceil(M/2) taps, symmetric about f' = 0.5 by itself.
@@ -804,8 +810,7 @@ Result design_folded(const Requirements& req, RefinedWorkspace& ws, Progress* pr
     ws.taps[static_cast<std::size_t>(c - (2 * k - 1))] = g;
     ws.taps[static_cast<std::size_t>(c + (2 * k - 1))] = -g;
   }
-  ws.h.assign(static_cast<std::size_t>(r.nfcns) + 2, 0.0);
-  for (int j = 1; j <= r.nfcns; ++j) ws.h[static_cast<std::size_t>(j)] = ws.taps[static_cast<std::size_t>(j) - 1];
+  half_from_taps(ws, r.nfcns);
   // The extremal frequencies, halved and mirrored about 0.25.
   ws.extremal.clear();
   for (const double f : h.extremal_frequencies) ws.extremal.push_back(f / 2.0);
@@ -895,9 +900,7 @@ Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* p
   const Run& run = best.run;
   const FilterCheck& check = best.check;
   ws.taps = run.taps;
-  // The half response from the taps (a padded shorter design has its own).
-  ws.h.assign(static_cast<std::size_t>(n) + 2, 0.0);
-  for (int j = 1; j <= n; ++j) ws.h[static_cast<std::size_t>(j)] = ws.taps[static_cast<std::size_t>(j) - 1];
+  half_from_taps(ws, n);  // a padded shorter design has a half response of its own length
   ws.extremal = run.extremal;
   r.stop = run.stop;
   r.dev = run.dev;
