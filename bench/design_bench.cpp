@@ -98,21 +98,19 @@ class TableReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::ostream& out = GetOutputStream();
-    out << "\nDesign cost (" << (any_median() ? "median" : "single run")
-        << " CPU time of one design):\n\n"
-        << std::left << std::setw(38) << "design" << std::right << std::setw(6) << "taps"
-        << std::setw(7) << "nfcns" << std::setw(7) << "ngrid" << std::setw(8) << "passes"
-        << std::setw(8) << "gee" << std::setw(10) << "gee/pass" << std::setw(11) << "time us"
-        << std::setw(11) << "us/pass" << std::setw(10) << "ns/gee" << "\n";
+    out << "\nDesign cost (" << (any_median() ? "median" : "single run") << " CPU time of one design):\n\n"
+        << std::left << std::setw(38) << "design" << std::right << std::setw(6) << "taps" << std::setw(7) << "nfcns"
+        << std::setw(7) << "ngrid" << std::setw(8) << "passes" << std::setw(8) << "gee" << std::setw(10) << "gee/pass"
+        << std::setw(11) << "time us" << std::setw(11) << "us/pass" << std::setw(10) << "ns/gee"
+        << "\n";
     for (const Row& row : rows_) {
       const auto it = figures_.find(row.name);
       if (it == figures_.end()) continue;
       const Figures& f = it->second;
-      out << std::left << std::setw(38) << row.name << std::right << std::setw(6) << row.nfilt
-          << std::setw(7) << whole(f.nfcns) << std::setw(7) << whole(f.ngrid) << std::setw(8)
-          << whole(f.passes) << std::setw(8) << whole(f.gee) << std::setw(10)
-          << whole(f.gee / f.passes) << std::fixed << std::setprecision(1) << std::setw(11)
-          << f.cpu_us << std::setw(11) << f.cpu_us / f.passes << std::setw(10)
+      out << std::left << std::setw(38) << row.name << std::right << std::setw(6) << row.nfilt << std::setw(7)
+          << whole(f.nfcns) << std::setw(7) << whole(f.ngrid) << std::setw(8) << whole(f.passes) << std::setw(8)
+          << whole(f.gee) << std::setw(10) << whole(f.gee / f.passes) << std::fixed << std::setprecision(1)
+          << std::setw(11) << f.cpu_us << std::setw(11) << f.cpu_us / f.passes << std::setw(10)
           << 1000.0 * f.cpu_us / f.gee << "\n";
       out.unsetf(std::ios::floatfield);
     }
@@ -166,8 +164,7 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   for (const auto& d : firbench::heavy_designs()) {
     const std::string name = std::string("design/") + d.name;
-    benchmark::RegisterBenchmark(name.c_str(), design_benchmark, d.params)
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name.c_str(), design_benchmark, d.params)->Unit(benchmark::kMicrosecond);
     rows.push_back({name, d.params.nfilt});
   }
   for (int n : firbench::kGrowthLengths) {

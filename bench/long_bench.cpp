@@ -35,13 +35,15 @@ std::vector<LongDesign> designs() {
   const int taps[] = {255, 511, 1023, 2047, 4095};
   const double transition[] = {0.02, 0.011, 0.0063, 0.0036, 0.002};
   for (int i = 0; i < 5; ++i) {
-    d.push_back({"lowpass_" + std::to_string(taps[i]),
-                 make(taps[i], fir::FilterType::kBandpass, {{0.0, 0.2, 1.0, 1.0}, {0.2 + transition[i], 0.5, 0.0, 10.0}}),
-                 true});
+    d.push_back(
+        {"lowpass_" + std::to_string(taps[i]),
+         make(taps[i], fir::FilterType::kBandpass, {{0.0, 0.2, 1.0, 1.0}, {0.2 + transition[i], 0.5, 0.0, 10.0}}),
+         true});
   }
-  d.push_back({"bandpass_1023",
-               make(1023, fir::FilterType::kBandpass, {{0.0, 0.2, 0.0, 10.0}, {0.205, 0.3, 1.0, 1.0}, {0.305, 0.5, 0.0, 10.0}}),
-               false});
+  d.push_back(
+      {"bandpass_1023",
+       make(1023, fir::FilterType::kBandpass, {{0.0, 0.2, 0.0, 10.0}, {0.205, 0.3, 1.0, 1.0}, {0.305, 0.5, 0.0, 10.0}}),
+       false});
   d.push_back({"hilbert_1023", make(1023, fir::FilterType::kHilbert, {{0.004, 0.496, 1.0, 1.0}}), false});
   d.push_back({"differentiator_1024", make(1024, fir::FilterType::kDifferentiator, {{0.0, 0.5, 1.0, 1.0}}), false});
   return d;
@@ -88,17 +90,18 @@ class LongReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::ostream& out = GetOutputStream();
     out << "\nLong designs (refined exchange; median wall time of one design):\n\n"
-        << std::left << std::setw(22) << "design" << std::right << std::setw(6) << "taps" << std::setw(8)
-        << "passes" << std::setw(13) << "evaluations" << std::setw(12) << "1 thread ms" << std::setw(13)
-        << "2 threads ms" << "\n";
+        << std::left << std::setw(22) << "design" << std::right << std::setw(6) << "taps" << std::setw(8) << "passes"
+        << std::setw(13) << "evaluations" << std::setw(12) << "1 thread ms" << std::setw(13) << "2 threads ms"
+        << "\n";
     std::vector<double> lx, ly1, ly2;
     for (const LongDesign& d : rows_) {
       const auto one = figures_.find("long/" + d.name + "/threads:1");
       const auto two = figures_.find("long/" + d.name + "/threads:2");
       if (one == figures_.end() || two == figures_.end()) continue;
       out << std::left << std::setw(22) << d.name << std::right << std::setw(6) << d.req.taps << std::setw(8)
-          << static_cast<long long>(one->second.passes) << std::setw(13) << static_cast<long long>(one->second.evaluations) << std::fixed
-          << std::setprecision(1) << std::setw(12) << one->second.ms << std::setw(13) << two->second.ms << "\n";
+          << static_cast<long long>(one->second.passes) << std::setw(13)
+          << static_cast<long long>(one->second.evaluations) << std::fixed << std::setprecision(1) << std::setw(12)
+          << one->second.ms << std::setw(13) << two->second.ms << "\n";
       out.unsetf(std::ios::floatfield);
       if (d.lowpass) {
         lx.push_back(std::log(d.req.taps));
@@ -107,8 +110,8 @@ class LongReporter : public benchmark::ConsoleReporter {
       }
     }
     if (lx.size() >= 2) {
-      out << "\nGrowth of time with length over the lowpass rows: exponent " << std::setprecision(3)
-          << slope(lx, ly1) << " on one thread, " << slope(lx, ly2) << " on two\n";
+      out << "\nGrowth of time with length over the lowpass rows: exponent " << std::setprecision(3) << slope(lx, ly1)
+          << " on one thread, " << slope(lx, ly2) << " on two\n";
     }
     out << std::flush;
   }

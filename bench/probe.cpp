@@ -19,8 +19,8 @@ void probe(const char* name, const fir::DesignParams& p) {
     std::fprintf(stderr, "%-32s refused: %s\n", name, o.refusal.c_str());
     return;
   }
-  std::fprintf(stderr, "%-32s nfcns %3d  ngrid %5d  passes %3lld  gee %8lld  dev %.6e\n", name,
-               o.nfcns, o.ngrid, o.passes, o.gee, o.dev);
+  std::fprintf(stderr, "%-32s nfcns %3d  ngrid %5d  passes %3lld  gee %8lld  dev %.6e\n", name, o.nfcns, o.ngrid,
+               o.passes, o.gee, o.dev);
 }
 
 }  // namespace
@@ -37,10 +37,8 @@ int main(int argc, char** argv) {
   }
   std::vector<fir::Band> bands;
   for (int i = 4; i + 3 < argc; i += 4) {
-    bands.push_back({std::atof(argv[i]), std::atof(argv[i + 1]), std::atof(argv[i + 2]),
-                     std::atof(argv[i + 3])});
+    bands.push_back({std::atof(argv[i]), std::atof(argv[i + 1]), std::atof(argv[i + 2]), std::atof(argv[i + 3])});
   }
-  probe("design", fir::make_params(std::atoi(argv[1]), std::atoi(argv[2]), bands,
-                                        std::atoi(argv[3])));
+  probe("design", fir::make_params(std::atoi(argv[1]), std::atoi(argv[2]), bands, std::atoi(argv[3])));
   return 0;
 }

@@ -7,10 +7,10 @@
 //
 // Prints one line: for each program in turn its median wall time and median CPU time (user +
 // system of the child), in milliseconds. Every run must exit with status 0.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 

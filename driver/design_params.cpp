@@ -23,9 +23,7 @@ DesignParams make_params(int nfilt, int jtype, const std::vector<Band>& bands, i
 Requirements to_requirements(const DesignParams& p) {
   Requirements s;
   s.taps = p.nfilt;
-  s.type = p.jtype == 1   ? FilterType::kBandpass
-           : p.jtype == 2 ? FilterType::kDifferentiator
-                          : FilterType::kHilbert;
+  s.type = p.jtype == 1 ? FilterType::kBandpass : p.jtype == 2 ? FilterType::kDifferentiator : FilterType::kHilbert;
   s.grid_density = p.lgrid;
   for (int b = 1; b <= p.nbands; ++b) s.bands.push_back({p.edge[2 * b - 1], p.edge[2 * b], p.fx[b], p.wtx[b]});
   return s;

@@ -16,10 +16,10 @@ constexpr int kMaxCoeffs = kTapSlots;  // longest filter accepted (128)
 constexpr int kMaxBands = 10;          // bands the record holds
 
 struct DesignParams {
-  int nfilt = 0;   // filter length, 3..128 after validation
-  int jtype = 0;   // 1 bandpass, 2 differentiator, 3 Hilbert transformer, 0 none
-  int nbands = 0;  // number of bands
-  int lgrid = 0;   // grid density: dense-grid points per cosine term
+  int nfilt = 0;                        // filter length, 3..128 after validation
+  int jtype = 0;                        // 1 bandpass, 2 differentiator, 3 Hilbert transformer, 0 none
+  int nbands = 0;                       // number of bands
+  int lgrid = 0;                        // grid density: dense-grid points per cosine term
   double edge[2 * kMaxBands + 1] = {};  // band b runs edge[2b-1] .. edge[2b]
   double fx[kMaxBands + 1] = {};        // desired gain (differentiator: slope) of band b
   double wtx[kMaxBands + 1] = {};       // weight of band b

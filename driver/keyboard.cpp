@@ -26,28 +26,30 @@ double ask_real(Reader& in) { return ask<double>(in, &Reader::read_real); }
 }  // namespace
 
 void read_keyboard_design(Reader& in, DesignParams& p) {
-  std::fputs("Filter types are:  1=Bandpass, 2=Differentiator, 3=Hilbert\n"
-             "Input: # coeff, Filter type, # bands, Grid density\n"
-             "Use tab, space, or return to separate each input ...\n",
-             stdout);
+  std::fputs(
+      "Filter types are:  1=Bandpass, 2=Differentiator, 3=Hilbert\n"
+      "Input: # coeff, Filter type, # bands, Grid density\n"
+      "Use tab, space, or return to separate each input ...\n",
+      stdout);
   p.nfilt = ask_int(in);
   p.jtype = ask_int(in);
   p.nbands = ask_int(in);
   p.lgrid = ask_int(in);
   if (p.nbands > kMaxBands) rerror("Error: # bands > 10");
-  std::fputs("\n\n"
-             "Band and edge (corner) definition:\n"
-             "\n"
-             "Edge #:  1   2   3     4   5           6\n"
-             "Band #:    1        2           3\n"
-             "        |        -------\n"
-             "        |       *       *\n"
-             "    Mag |      *         *\n"
-             "        |     *           *\n"
-             "        |-----             -------------\n"
-             "        |_______________________________\n"
-             "                 Frequency\n",
-             stdout);
+  std::fputs(
+      "\n\n"
+      "Band and edge (corner) definition:\n"
+      "\n"
+      "Edge #:  1   2   3     4   5           6\n"
+      "Band #:    1        2           3\n"
+      "        |        -------\n"
+      "        |       *       *\n"
+      "    Mag |      *         *\n"
+      "        |     *           *\n"
+      "        |-----             -------------\n"
+      "        |_______________________________\n"
+      "                 Frequency\n",
+      stdout);
   // Counts as typed; a large negative band count must not overflow the doubling.
   const long long jb = 2LL * p.nbands;
   std::printf("Now inputting edge (corner) frequencies for %lld band edges\n", jb);

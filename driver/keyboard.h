@@ -1,8 +1,8 @@
 // Keyboard parameter entry: the dialogue of menu choice 5.
 #pragma once
 
-#include "driver/reader.h"
 #include "driver/design_params.h"
+#include "driver/reader.h"
 
 namespace fir {
 

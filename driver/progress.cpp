@@ -23,29 +23,32 @@ void print_stop(Stop stop) {
     case Stop::kFloor:  // refined designs only
       break;
     case Stop::kDeviationFell:
-      std::fputs("   ********* FAILURE TO CONVERGE **********\n"
-                 "Probable cause is machine rounding error\n"
-                 "The impulse response may be correct\n"
-                 "Check with frequency response\n",
-                 stdout);
+      std::fputs(
+          "   ********* FAILURE TO CONVERGE **********\n"
+          "Probable cause is machine rounding error\n"
+          "The impulse response may be correct\n"
+          "Check with frequency response\n",
+          stdout);
       break;
     case Stop::kPassLimit:
-      std::fputs("   ********* FAILURE TO CONVERGE **********\n"
-                 "Iteration limit of 25 reached\n"
-                 "The deviation may be larger than reported\n"
-                 "Check with frequency response\n",
-                 stdout);
+      std::fputs(
+          "   ********* FAILURE TO CONVERGE **********\n"
+          "Iteration limit of 25 reached\n"
+          "The deviation may be larger than reported\n"
+          "Check with frequency response\n",
+          stdout);
       break;
   }
 }
 
 void print_accuracy_warning(double error) {
   // Same place and form as the exchange's own warnings: after the pass numbers.
-  std::printf("   ********* INACCURATE COEFFICIENTS **********\n"
-              "The weighted error of the coefficients reaches %.6e\n"
-              "The deviation understates the error of this filter\n"
-              "Check with frequency response\n",
-              error);
+  std::printf(
+      "   ********* INACCURATE COEFFICIENTS **********\n"
+      "The weighted error of the coefficients reaches %.6e\n"
+      "The deviation understates the error of this filter\n"
+      "Check with frequency response\n",
+      error);
 }
 
 }  // namespace fir

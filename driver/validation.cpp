@@ -15,8 +15,7 @@ void validate_and_echo(DesignParams& p) {
   if (p.nfilt < 3) rerror("Error: # coeff < 3");
   if (p.nbands < 1) p.nbands = 1;
   if (p.lgrid < 1) p.lgrid = 16;
-  std::printf("#coeff = %d\nType = %d\n#bands =  %d\nGrid = %d\n", p.nfilt, p.jtype, p.nbands,
-              p.lgrid);
+  std::printf("#coeff = %d\nType = %d\n#bands =  %d\nGrid = %d\n", p.nfilt, p.jtype, p.nbands, p.lgrid);
   for (int i = 1; i <= 2 * p.nbands; ++i) std::printf("E[%d] = %.2lf\n", i, p.edge[i]);
   for (int i = 1; i <= p.nbands; ++i) {
     std::printf("Gain, wt[%d] = %.2lf  %.2lf\n", i, p.fx[i], p.wtx[i]);

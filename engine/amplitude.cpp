@@ -18,7 +18,8 @@ Amplitude<T>::Amplitude(const std::vector<double>& taps, bool antisymmetric)
     for (std::size_t j = 1; j <= c; ++j) b_.push_back(static_cast<T>(taps[c - j]) + sign * static_cast<T>(taps[c + j]));
   } else {
     const std::size_t m = n / 2;
-    for (std::size_t j = 0; j < m; ++j) b_.push_back(static_cast<T>(taps[m - 1 - j]) + sign * static_cast<T>(taps[m + j]));
+    for (std::size_t j = 0; j < m; ++j)
+      b_.push_back(static_cast<T>(taps[m - 1 - j]) + sign * static_cast<T>(taps[m + j]));
   }
 }
 

@@ -27,12 +27,12 @@ void recover_coefficients(Workspace& w, double lowest_edge, double highest_edge)
   const int nzz = nfcns + 2;  // the sentinel slot: x[nzz] = -2 lies below every abscissa
 
   // Set-up.
-  const int nm1 = nfcns - 1;  // the degree of P
+  const int nm1 = nfcns - 1;          // the degree of P
   const double fsh = kCloseAbscissa;  // a sample this close to a node takes the node's y
   w.x[nzz] = -2.0;
   const double cn = static_cast<double>(2 * nfcns - 1);  // the length of the inverse DCT
   const double delf = 1.0 / cn;                          // the sampling step in f
-  int l = 1;  // the node the search for the next sample starts from
+  int l = 1;                                             // the node the search for the next sample starts from
   // 1: sample P in x = cos(2 pi f) directly (the bands reach both 0 and 0.5, or the series is
   // short); 0: sample through the mapping onto the band range and convert back afterwards.
   int kkk = 0;
@@ -64,9 +64,9 @@ void recover_coefficients(Workspace& w, double lowest_edge, double highest_edge)
       if (xt < -1.0) xt = -1.0;
       ft = std::acos(xt) / kTwoPi;
     }
-    double xe;            // the node x[l] the search stopped at
-    bool out1 = false;    // the sample lies above node l (or the search hit the sentinel)
-    bool out2 = false;    // the sample lies within fsh below node l
+    double xe;          // the node x[l] the search stopped at
+    bool out1 = false;  // the sample lies above node l (or the search hit the sentinel)
+    bool out2 = false;  // the sample lies within fsh below node l
     for (;;) {
       xe = w.x[l];
       if (l >= nzz || xt > xe) {  // the sentinel slot always ends the search
@@ -93,7 +93,7 @@ void recover_coefficients(Workspace& w, double lowest_edge, double highest_edge)
   // Inverse cosine transform of length cn.
   const double dden = kTwoPi / cn;  // 2 pi / cn, the angle step of the transform
   for (int j = 1; j <= nfcns; ++j) {
-    double dtemp = 0.0;                 // sum_k a_{k+1} cos(k (j - 1) 2 pi / cn)
+    double dtemp = 0.0;                  // sum_k a_{k+1} cos(k (j - 1) 2 pi / cn)
     const double dnum = (j - 1) * dden;  // the angle of coefficient j
     for (int k = 1; k <= nm1; ++k) dtemp = dtemp + a[k + 1] * std::cos(k * dnum);
     w.alpha[j] = 2.0 * dtemp + a[1];

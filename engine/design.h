@@ -10,12 +10,12 @@ namespace fir {
 // What came of a design. Every outcome but kDesigned is a refusal: nothing was designed.
 enum class Outcome {
   kDesigned,
-  kInvalidRequirements,            // fewer than 3 taps, no band, or a grid density below 1
-  kDoesNotFit,             // more taps than the workspace holds
-  kGridOverCapacity,       // the dense grid needs more points than the workspace holds
-  kDifferentiatorAtZero,   // a differentiator band with a real slope at f = 0
-  kTooFewGridPoints,       // no more grid points than cosine terms
-  kNotFinite,              // the exchange ran, but the deviation or a coefficient is not finite
+  kInvalidRequirements,   // fewer than 3 taps, no band, or a grid density below 1
+  kDoesNotFit,            // more taps than the workspace holds
+  kGridOverCapacity,      // the dense grid needs more points than the workspace holds
+  kDifferentiatorAtZero,  // a differentiator band with a real slope at f = 0
+  kTooFewGridPoints,      // no more grid points than cosine terms
+  kNotFinite,             // the exchange ran, but the deviation or a coefficient is not finite
 };
 
 // How the exchange ended.
@@ -40,15 +40,15 @@ struct View {
 // workspace designs again or goes away.
 struct Result {
   Outcome outcome = Outcome::kInvalidRequirements;
-  Stop stop = Stop::kConverged;   // with kDesigned and kNotFinite
-  int passes = 0;                 // passes of the exchange
-  int ngrid = 0;                  // points of the dense grid
-  int nfcns = 0;                  // cosine terms; the extremal set has nfcns + 1 points
+  Stop stop = Stop::kConverged;  // with kDesigned and kNotFinite
+  int passes = 0;                // passes of the exchange
+  int ngrid = 0;                 // points of the dense grid
+  int nfcns = 0;                 // cosine terms; the extremal set has nfcns + 1 points
   FilterCase symmetry;
-  double dev = 0.0;               // the deviation (weighted error at the extremal frequencies)
-  int grid_capacity = 0;          // grid points the workspace holds (the bound of kGridOverCapacity)
-  View<double> half;              // h[1..nfcns], index from 1 (element 0 unused)
-  View<double> taps;              // the whole impulse response, taps[0..N-1]
+  double dev = 0.0;                   // the deviation (weighted error at the extremal frequencies)
+  int grid_capacity = 0;              // grid points the workspace holds (the bound of kGridOverCapacity)
+  View<double> half;                  // h[1..nfcns], index from 1 (element 0 unused)
+  View<double> taps;                  // the whole impulse response, taps[0..N-1]
   View<double> extremal_frequencies;  // nfcns + 1 frequencies, ascending
   // The filter's own largest weighted error on the grid, from its coefficients, and whether it
   // exceeds the deviation by more than rounding explains (the deviation then understates it).
@@ -66,8 +66,8 @@ struct Result {
 class Progress {
  public:
   virtual ~Progress() = default;
-  virtual void exchange_started() {}  // the grid is laid, the first pass begins
-  virtual void pass(int /*number*/) {}  // pass number (from 1) begins
+  virtual void exchange_started() {}                           // the grid is laid, the first pass begins
+  virtual void pass(int /*number*/) {}                         // pass number (from 1) begins
   virtual void level(int /*number*/, double /*deviation*/) {}  // the level that pass reached (refined designs)
 };
 

@@ -66,18 +66,18 @@ bool beats(Workspace& w, int l, int nut, int nz, double comp, double& level) {
 
 Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* progress, int& passes) {
   const int nfcns = w.nfcns;
-  const int nz = nfcns + 1;   // points of the extremal set
+  const int nz = nfcns + 1;  // points of the extremal set
   // The slot past the set: iext[nzz] bounds the last point's search, then holds an end candidate.
   const int nzz = nfcns + 2;
-  double devl = -1.0;         // the deviation of the previous pass (-1: none yet); it must not fall
-  int niter = 0;              // passes made
-  double comp = 0.0;          // the level to beat: nut * E at the best point found so far for this extremum
+  double devl = -1.0;  // the deviation of the previous pass (-1: none yet); it must not fall
+  int niter = 0;       // passes made
+  double comp = 0.0;   // the level to beat: nut * E at the best point found so far for this extremum
   // How the end searches came out: 1 a candidate below the first point only, 6 none at either end,
   // 11 or 16 one above the last point (+10), which then wins over one below.
   int luck = 0;
-  double y1 = 0.0;   // the level at the first extremum (or below it): the bar for a candidate above the last
-  int nut1 = 0;      // the sign of the last extremum in this pass
-  int loop1 = 1;     // 0 once the set no longer changes: the exchange has converged
+  double y1 = 0.0;  // the level at the first extremum (or below it): the bar for a candidate above the last
+  int nut1 = 0;     // the sign of the last extremum in this pass
+  int loop1 = 1;    // 0 once the set no longer changes: the exchange has converged
   Stop stop = Stop::kConverged;
   if (progress != nullptr) progress->exchange_started();
   for (int l = 1; l <= w.ngrid; ++l) w.xgrid[l] = std::cos(w.grid[l] * kTwoPi);
@@ -127,13 +127,13 @@ Stop remez(Workspace& w, double lowest_edge, double highest_edge, Progress* prog
     devl = w.dev;
 
     // Search for the new extremal set, point by point, in place.
-    ++w.search_pass;  // the values stored in earlier passes are stale
-    int jchnge = 0;          // extremal points moved in this pass (0: the set stands)
-    int k1 = w.iext[1];      // the first point's index, before or after its move, whichever is lower
-    int knz = w.iext[nz];    // the last point's, whichever is higher: the end searches look beyond them
-    int klow = 0;            // the previous extremum, the lower limit of this one's search
-    int nut = -nu;           // the sign of the error at the current extremum (flipped before each)
-    double level = 0.0;      // nut * E at the point last looked at
+    ++w.search_pass;       // the values stored in earlier passes are stale
+    int jchnge = 0;        // extremal points moved in this pass (0: the set stands)
+    int k1 = w.iext[1];    // the first point's index, before or after its move, whichever is lower
+    int knz = w.iext[nz];  // the last point's, whichever is higher: the end searches look beyond them
+    int klow = 0;          // the previous extremum, the lower limit of this one's search
+    int nut = -nu;         // the sign of the error at the current extremum (flipped before each)
+    double level = 0.0;    // nut * E at the point last looked at
     for (int j = 1; j <= nz; ++j) {
       const int kup = w.iext[j + 1];
       const int old = w.iext[j];

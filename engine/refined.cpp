@@ -31,22 +31,22 @@ namespace fir {
 
 namespace {
 
-constexpr int kGoldenSteps = 16;                // bracket of two grid steps cut to 5e-4 of it
-constexpr double kConverged = 1e-6;             // largest error within this of the level: done
-constexpr double kAcceptable = 1e-4;            // ... within this when rounding ends the climb
-constexpr double kBelowLevel = 1e-9;            // a maximum this far below the level still counts,
-constexpr double kNoise = 1e-13;                // ... and this far below, times the largest |des wt|
-constexpr int kPreciseBits = 256;              // the levels of the long-double exchange (MPFR)
-constexpr double kUnresolved = 1e-11;           // double levels below this of max |des wt|: unresolved
-constexpr double kUnresolvedLong = 1e-18;       // ... and in long double
-constexpr int kUnresolvedAfter = 3;             // ... once the start's first passes are behind
-constexpr double kRecovered = 1e-9;             // a residual this far below the level needs no more rounds
-constexpr double kDoubleCheck = 1e-4;           // the filter's error summed in double below this of the level
-constexpr double kAgreement = 1e-3;             // the filter's own error within this of the deviation
-constexpr double kFloorFactor = 1000.0;         // rounding at least 1e-3 of the error: at the floor
-constexpr double kExact = 1e-3;                 // an error this far below its rounding: an exact filter
-constexpr int kFoldedFrom = 7;                  // a symmetric Hilbert transformer this long is folded
-constexpr int kPatience = 8;                    // shorter lengths tried past the best of them
+constexpr int kGoldenSteps = 16;           // bracket of two grid steps cut to 5e-4 of it
+constexpr double kConverged = 1e-6;        // largest error within this of the level: done
+constexpr double kAcceptable = 1e-4;       // ... within this when rounding ends the climb
+constexpr double kBelowLevel = 1e-9;       // a maximum this far below the level still counts,
+constexpr double kNoise = 1e-13;           // ... and this far below, times the largest |des wt|
+constexpr int kPreciseBits = 256;          // the levels of the long-double exchange (MPFR)
+constexpr double kUnresolved = 1e-11;      // double levels below this of max |des wt|: unresolved
+constexpr double kUnresolvedLong = 1e-18;  // ... and in long double
+constexpr int kUnresolvedAfter = 3;        // ... once the start's first passes are behind
+constexpr double kRecovered = 1e-9;        // a residual this far below the level needs no more rounds
+constexpr double kDoubleCheck = 1e-4;      // the filter's error summed in double below this of the level
+constexpr double kAgreement = 1e-3;        // the filter's own error within this of the deviation
+constexpr double kFloorFactor = 1000.0;    // rounding at least 1e-3 of the error: at the floor
+constexpr double kExact = 1e-3;            // an error this far below its rounding: an exact filter
+constexpr int kFoldedFrom = 7;             // a symmetric Hilbert transformer this long is folded
+constexpr int kPatience = 8;               // shorter lengths tried past the best of them
 
 template <typename T>
 struct Trial {
@@ -106,8 +106,8 @@ void find_extrema(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, int 
   ws.extrema.resize(at.size());
   parallel_for(static_cast<int>(at.size()), threads, [&](int b, int e) {
     for (int j = b; j < e; ++j) {
-      ws.extrema[static_cast<std::size_t>(j)] = refine(prob, ws, at[static_cast<std::size_t>(j)].first,
-                                                       at[static_cast<std::size_t>(j)].second);
+      ws.extrema[static_cast<std::size_t>(j)] =
+          refine(prob, ws, at[static_cast<std::size_t>(j)].first, at[static_cast<std::size_t>(j)].second);
     }
   });
 }
@@ -212,7 +212,8 @@ void recover(const Trial<T>& t, int n, std::vector<T>& alpha) {
   for (int round = 1; round <= kMaxRounds; ++round) {
     long double size = 0.0L;
     for (std::size_t k = 0; k < t.ref.size(); ++k) {
-      const long double r = static_cast<long double>(t.y.hi[k]) + t.y.lo[k] - series_at(alpha, n, t.ref[k].s, t.ref[k].c);
+      const long double r =
+          static_cast<long double>(t.y.hi[k]) + t.y.lo[k] - series_at(alpha, n, t.ref[k].s, t.ref[k].c);
       residual.assign(k, r);
       size = std::max(size, std::fabs(r * t.ref[k].wt));  // as a weighted error
     }
@@ -272,7 +273,8 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     const double level = std::fabs(delta);
 
     parallel_for(ngrid, options.threads, [&](int b, int e) {
-      for (int i = b; i < e; ++i) ws.error[static_cast<std::size_t>(i)] = error_at(ws.grid[static_cast<std::size_t>(i)], ws);
+      for (int i = b; i < e; ++i)
+        ws.error[static_cast<std::size_t>(i)] = error_at(ws.grid[static_cast<std::size_t>(i)], ws);
     });
     find_extrema(prob, ws, options.threads);
     ws.evaluations += ngrid + static_cast<long long>(ws.extrema.size()) * (2 + kGoldenSteps);
@@ -320,8 +322,8 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     ws.extrema.swap(merged);
     // Near the set, E is the small difference of P and des: its rounding is relative to
     // |des wt|, not to the level, so the floor allows for both.
-    const bool chosen = choose(ws, level * (1.0 - kBelowLevel) - noise, n + 1, ws.chosen) ||
-                        choose(ws, 0.0, n + 1, ws.chosen);
+    const bool chosen =
+        choose(ws, level * (1.0 - kBelowLevel) - noise, n + 1, ws.chosen) || choose(ws, 0.0, n + 1, ws.chosen);
     const double gap = largest > 0.0 ? (largest - level) / largest : 0.0;
     // The best filter so far is the one whose largest error is smallest: where rounding takes
     // over, later passes can run away with a level and an error that agree with each other.
@@ -333,7 +335,8 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     if (!chosen || level < previous) return Stop::kDeviationFell;
     // The same set again: the rest of the gap is below what the evaluation resolves.
     bool same = true;
-    for (int k = 0; k <= n && same; ++k) same = ws.chosen[static_cast<std::size_t>(k)].f == ws.ref[static_cast<std::size_t>(k)].f;
+    for (int k = 0; k <= n && same; ++k)
+      same = ws.chosen[static_cast<std::size_t>(k)].f == ws.ref[static_cast<std::size_t>(k)].f;
     if (same) return gap <= kAcceptable ? Stop::kConverged : Stop::kDeviationFell;
     previous = level;
     for (int k = 0; k <= n; ++k) {
@@ -448,7 +451,8 @@ std::vector<double> initial_set(const Requirements& req, const RefinedProblem& p
     start.clear();
     const std::vector<double> fs = distinct_frequencies(ws);
     for (int k = 0; k <= n; ++k) {
-      start.push_back(fs[static_cast<std::size_t>(static_cast<long long>(k) * (static_cast<long long>(fs.size()) - 1) / n)]);
+      start.push_back(
+          fs[static_cast<std::size_t>(static_cast<long long>(k) * (static_cast<long long>(fs.size()) - 1) / n)]);
     }
   }
   return start;
@@ -460,8 +464,8 @@ struct Run {
   bool have = false;
   Stop stop = Stop::kConverged;
   int passes = 0;
-  double dev = 0.0;         // the best pass's largest error of its interpolant
-  std::vector<double> h;    // h[1..n], index from 1
+  double dev = 0.0;       // the best pass's largest error of its interpolant
+  std::vector<double> h;  // h[1..n], index from 1
   std::vector<double> taps;
   std::vector<double> extremal;
 };
@@ -544,11 +548,13 @@ double filter_error(const Requirements& req, const RefinedProblem& prob, const R
   std::vector<long double> e(static_cast<std::size_t>(ngrid));
   std::vector<int> interval(static_cast<std::size_t>(ngrid));
   for (std::size_t k = 0; k + 1 < ws.interval_start.size(); ++k) {
-    for (int i = ws.interval_start[k]; i < ws.interval_start[k + 1]; ++i) interval[static_cast<std::size_t>(i)] = static_cast<int>(k);
+    for (int i = ws.interval_start[k]; i < ws.interval_start[k + 1]; ++i)
+      interval[static_cast<std::size_t>(i)] = static_cast<int>(k);
   }
   parallel_for(ngrid, threads, [&](int b, int end) {
     for (int i = b; i < end; ++i) {
-      e[static_cast<std::size_t>(i)] = error(ws.grid[static_cast<std::size_t>(i)].f, interval[static_cast<std::size_t>(i)]);
+      e[static_cast<std::size_t>(i)] =
+          error(ws.grid[static_cast<std::size_t>(i)].f, interval[static_cast<std::size_t>(i)]);
     }
   });
   std::vector<int> peaks;
@@ -755,8 +761,9 @@ bool symmetric_about_quarter(const Requirements& req) {
   for (const Band& b : bands) {
     bool mirrored = false;
     for (const Band& m : bands) {
-      mirrored = mirrored || (std::fabs(m.lower - (0.5 - b.upper)) <= kEdge && std::fabs(m.upper - (0.5 - b.lower)) <= kEdge &&
-                              m.value == b.value && m.weight == b.weight);
+      mirrored =
+          mirrored || (std::fabs(m.lower - (0.5 - b.upper)) <= kEdge && std::fabs(m.upper - (0.5 - b.lower)) <= kEdge &&
+                       m.value == b.value && m.weight == b.weight);
     }
     if (!mirrored) return false;
   }
@@ -831,7 +838,8 @@ Result design_folded(const Requirements& req, RefinedWorkspace& ws, Progress* pr
 
 }  // namespace
 
-Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* progress, const RefinedOptions& options) {
+Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* progress,
+                      const RefinedOptions& options) {
   Result r;
   if (req.taps < 3 || req.bands.empty() || req.grid_density < 1) return r;
   const RefinedProblem prob(req, req.grid_density);

@@ -56,24 +56,24 @@ struct SetValues {
 template <typename T>
 class BasicRefinedWorkspace {
  public:
-  std::vector<BasicPoint<T>> grid;     // the dense grid, interval after interval
-  std::vector<int> interval_start;     // grid index of each interval's first point, then ngrid
-  std::vector<double> error;           // weighted error on the grid in the current pass
-  std::vector<BasicPoint<T>> ref;      // the extremal set
-  std::vector<int> ref_interval;       // the interval of each point of the set
-  std::vector<T> weight;               // barycentric weights of the set, scaled by 2^-dropped
+  std::vector<BasicPoint<T>> grid;  // the dense grid, interval after interval
+  std::vector<int> interval_start;  // grid index of each interval's first point, then ngrid
+  std::vector<double> error;        // weighted error on the grid in the current pass
+  std::vector<BasicPoint<T>> ref;   // the extremal set
+  std::vector<int> ref_interval;    // the interval of each point of the set
+  std::vector<T> weight;            // barycentric weights of the set, scaled by 2^-dropped
   int dropped = 0;
-  SetValues<T> y;                      // the trial approximation at the set
+  SetValues<T> y;  // the trial approximation at the set
   struct Extremum {
     double f, e;
     int interval;
   };
-  std::vector<Extremum> extrema;       // local maxima of |error| found in the current pass
-  std::vector<Extremum> chosen;        // the new extremal set
-  std::vector<double> h;               // half impulse response, from index 1
-  std::vector<double> taps;            // the whole impulse response
-  std::vector<double> extremal;        // final extremal frequencies
-  long long evaluations = 0;           // weighted-error evaluations of the last design (all levels)
+  std::vector<Extremum> extrema;  // local maxima of |error| found in the current pass
+  std::vector<Extremum> chosen;   // the new extremal set
+  std::vector<double> h;          // half impulse response, from index 1
+  std::vector<double> taps;       // the whole impulse response
+  std::vector<double> extremal;   // final extremal frequencies
+  long long evaluations = 0;      // weighted-error evaluations of the last design (all levels)
 };
 using RefinedWorkspace = BasicRefinedWorkspace<double>;
 

@@ -13,17 +13,17 @@ enum class FilterType {
 };
 
 struct Band {
-  double lower = 0.0;   // edges, lower <= upper
+  double lower = 0.0;  // edges, lower <= upper
   double upper = 0.0;
   double value = 0.0;   // desired gain (differentiator: the slope)
   double weight = 1.0;  // weight of the error in this band
 };
 
 struct Requirements {
-  int taps = 0;                        // filter length, 3 or more
+  int taps = 0;  // filter length, 3 or more
   FilterType type = FilterType::kBandpass;
-  int grid_density = 16;               // dense-grid points per cosine term, 1 or more
-  std::vector<Band> bands;             // in ascending order, at least one
+  int grid_density = 16;    // dense-grid points per cosine term, 1 or more
+  std::vector<Band> bands;  // in ascending order, at least one
 };
 
 }  // namespace fir

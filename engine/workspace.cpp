@@ -31,8 +31,7 @@ int grid_slots_for(const Requirements& req) {
 Workspace::Workspace() : Workspace(kCoefSlots, kGridSlots, kTapSlots) {}
 
 Workspace::Workspace(const Requirements& req)
-    : Workspace(std::max(0, cosine_terms(req.taps, req.type)) + 3, grid_slots_for(req),
-                std::max(0, req.taps)) {}
+    : Workspace(std::max(0, cosine_terms(req.taps, req.type)) + 3, grid_slots_for(req), std::max(0, req.taps)) {}
 
 Workspace::Workspace(int coef_slots, int grid_slots, int max_taps)
     : ad(coef_slots),
@@ -54,8 +53,8 @@ Workspace::Workspace(int coef_slots, int grid_slots, int max_taps)
       iext(coef_slots) {}
 
 void Workspace::clear() {
-  for (std::vector<double>* v : {&ad, &x, &y, &alpha, &h, &extremal, &ca, &cp, &cq, &grid, &wt, &des,
-                                 &xgrid, &search_error, &taps}) {
+  for (std::vector<double>* v :
+       {&ad, &x, &y, &alpha, &h, &extremal, &ca, &cp, &cq, &grid, &wt, &des, &xgrid, &search_error, &taps}) {
     std::fill(v->begin(), v->end(), 0.0);
   }
   std::fill(iext.begin(), iext.end(), 0);

@@ -48,12 +48,12 @@ class Workspace {
   void clear();
 
   std::vector<double> ad, x, y, alpha, h, extremal, ca, cp, cq;  // coef_slots each
-  std::vector<double> grid, wt, des;                 // grid_slots each
-  std::vector<double> xgrid, search_error;           // grid_slots each
-  std::vector<long long> search_stamp;               // grid_slots
-  std::vector<double> taps;                          // max_taps
-  std::vector<int> iext;                             // coef_slots
-  long long search_pass = 0;  // never repeats on one workspace until clear()
+  std::vector<double> grid, wt, des;                             // grid_slots each
+  std::vector<double> xgrid, search_error;                       // grid_slots each
+  std::vector<long long> search_stamp;                           // grid_slots
+  std::vector<double> taps;                                      // max_taps
+  std::vector<int> iext;                                         // coef_slots
+  long long search_pass = 0;                                     // never repeats on one workspace until clear()
   double dev = 0.0;
   int ngrid = 0;
   int nfcns = 0;

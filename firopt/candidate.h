@@ -14,8 +14,8 @@
 namespace firopt {
 
 struct Candidate {
-  fir::Requirements req;                   // the request's, at this length
-  bool designed = false;            // false: the engine refused (refusal says why)
+  fir::Requirements req;  // the request's, at this length
+  bool designed = false;  // false: the engine refused (refusal says why)
   std::string refusal;
   fir::Stop stop = fir::Stop::kConverged;
   bool inaccurate = false;

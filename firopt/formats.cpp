@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "firopt/decimal.h"
@@ -147,15 +146,14 @@ std::string c_array(const Written& w) {
   const Request& q = w.request;
   const Candidate& d = w.design;
   const std::string unit = q.fs ? " Hz" : "";
-  std::string s = "/* firopt: " + std::string(type_name(q.req.type)) + " filter, " +
-                  std::to_string(q.req.taps) + " taps, grid density " +
-                  std::to_string(q.req.grid_density) + "\n";
+  std::string s = "/* firopt: " + std::string(type_name(q.req.type)) + " filter, " + std::to_string(q.req.taps) +
+                  " taps, grid density " + std::to_string(q.req.grid_density) + "\n";
   if (q.fs) s += " * sampling rate " + shortest(*q.fs) + " Hz\n";
   const char* const value = q.req.type == fir::FilterType::kDifferentiator ? "slope" : "value";
   for (size_t i = 0; i < q.given.size(); ++i) {
     const fir::Band& b = q.given[i];
-    s += " * band " + std::to_string(i + 1) + ": " + shortest(b.lower) + " to " + shortest(b.upper) + unit +
-         ", " + value + " " + shortest(b.value) + ", weight " + shortest(b.weight) + ", deviation " +
+    s += " * band " + std::to_string(i + 1) + ": " + shortest(b.lower) + " to " + shortest(b.upper) + unit + ", " +
+         value + " " + shortest(b.value) + ", weight " + shortest(b.weight) + ", deviation " +
          shortest(band_deviation(d, b)) + "\n";
   }
   s += " * deviation " + shortest(d.dev) + " (weighted), " + std::to_string(d.passes) + " passes, " +

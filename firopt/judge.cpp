@@ -11,7 +11,7 @@ namespace firopt {
 
 namespace {
 
-constexpr int kGoldenSteps = 30;                // bracket of two samples cut to 5e-7 of it
+constexpr int kGoldenSteps = 30;  // bracket of two samples cut to 5e-7 of it
 
 }  // namespace
 
@@ -36,7 +36,8 @@ struct BandError {
 };
 
 double refine(const BandError& e, double lo, double hi, double sign, double best) {
-  const fir::GoldenPoints<double> g = fir::golden_max<double>([&](double f) { return sign * e(f); }, lo, hi, kGoldenSteps);
+  const fir::GoldenPoints<double> g =
+      fir::golden_max<double>([&](double f) { return sign * e(f); }, lo, hi, kGoldenSteps);
   return std::max(best, std::max(g.g1, g.g2));
 }
 
@@ -46,8 +47,7 @@ std::vector<double> band_errors(const fir::Requirements& req, const std::vector<
                                 const std::vector<double>& taps) {
   const fir::FilterCase fc = fir::filter_case(req.taps, req.type);
   const Amplitude amplitude(taps, fc.neg == 1);
-  const double spacing =
-      fir::grid_step(req.grid_density, fir::cosine_terms(req.taps, req.type)) / kJudgeFactor;
+  const double spacing = fir::grid_step(req.grid_density, fir::cosine_terms(req.taps, req.type)) / kJudgeFactor;
   std::vector<double> largest;
   std::vector<double> f, e;
   for (std::size_t k = 0; k < req.bands.size(); ++k) {

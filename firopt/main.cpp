@@ -134,8 +134,9 @@ int search(const firopt::Request& request, firopt::Designer& designer) {
   }
   std::string message;
   if (s.designed.empty()) {
-    message = "no length can meet the targets: every length of this type is zero where a band asks for a "
-              "nonzero value";
+    message =
+        "no length can meet the targets: every length of this type is zero where a band asks for a "
+        "nonzero value";
   } else if (s.quantizing && s.answer) {
     message = "no length from " + std::to_string(*s.answer) + " to " +
               std::to_string(firopt::quantized_reach(*s.answer, request.max_taps())) + " meets the targets at " +

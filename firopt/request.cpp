@@ -126,8 +126,7 @@ Checked check_request(const CommandLine& line) {
   }
 
   if (line.grid) {
-    if (!parse_int(*line.grid, r.req.grid_density) || r.req.grid_density < kMinGrid ||
-        r.req.grid_density > kMaxGrid) {
+    if (!parse_int(*line.grid, r.req.grid_density) || r.req.grid_density < kMinGrid || r.req.grid_density > kMaxGrid) {
       return refuse("--grid", *line.grid,
                     "the grid density must be a whole number from " + std::to_string(kMinGrid) + " to " +
                         std::to_string(kMaxGrid));
@@ -179,8 +178,7 @@ Checked check_request(const CommandLine& line) {
                     "a weight or one of dev=T, ripple=R, atten=A with a finite number above 0");
     }
     if (i > 0 && target.has_value() != !r.targets.empty()) {
-      return refuse("--band", text,
-                    "either every band carries a target (dev=T, ripple=R or atten=A) or none does");
+      return refuse("--band", text, "either every band carries a target (dev=T, ripple=R or atten=A) or none does");
     }
     if (target) r.targets.push_back(*target);
     if (b.lower > b.upper) return refuse("--band", text, "the lower edge must not exceed the upper one");
@@ -189,12 +187,11 @@ Checked check_request(const CommandLine& line) {
     if (i > 0) {
       const fir::Band& before = r.given.back();
       if (b.lower < before.lower) {
-        return refuse("--band", text, "bands must be given in ascending order (it lies below " +
-                                          line.bands[i - 1] + ")");
+        return refuse("--band", text,
+                      "bands must be given in ascending order (it lies below " + line.bands[i - 1] + ")");
       }
       if (b.lower < before.upper) {
-        return refuse("--band", text, "bands must not overlap (it overlaps " + line.bands[i - 1] +
-                                          "; they may touch)");
+        return refuse("--band", text, "bands must not overlap (it overlaps " + line.bands[i - 1] + "; they may touch)");
       }
     }
     r.given.push_back(b);
@@ -213,8 +210,7 @@ Checked check_request(const CommandLine& line) {
     if (!rule.empty()) return refuse("--band", line.bands[band], rule);
   }
   if (r.auto_taps && r.targets.empty()) {
-    return refuse("--taps", *line.taps,
-                  "auto needs a target on every band (LO,HI,VALUE,dev=T, ripple=R or atten=A)");
+    return refuse("--taps", *line.taps, "auto needs a target on every band (LO,HI,VALUE,dev=T, ripple=R or atten=A)");
   }
   c.request = std::move(r);
   return c;

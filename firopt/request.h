@@ -31,22 +31,22 @@ enum class Format { kText, kCsv, kJson, kC };
 
 // The names of --type and --format, the default first: read, printed and listed from here.
 inline constexpr cli::Named<fir::FilterType> kTypeNames[] = {{fir::FilterType::kBandpass, "bandpass"},
-                                                      {fir::FilterType::kDifferentiator, "differentiator"},
-                                                      {fir::FilterType::kHilbert, "hilbert"}};
+                                                             {fir::FilterType::kDifferentiator, "differentiator"},
+                                                             {fir::FilterType::kHilbert, "hilbert"}};
 inline constexpr cli::Named<Format> kFormatNames[] = {
     {Format::kText, "text"}, {Format::kCsv, "csv"}, {Format::kJson, "json"}, {Format::kC, "c"}};
 
 struct Request {
-  fir::Requirements req;                    // frequencies in cycles per sample
-  std::vector<fir::Band> given;      // the bands as typed (Hz with --fs)
-  std::optional<double> fs;          // the sampling rate, with --fs
+  fir::Requirements req;         // frequencies in cycles per sample
+  std::vector<fir::Band> given;  // the bands as typed (Hz with --fs)
+  std::optional<double> fs;      // the sampling rate, with --fs
   Format format = Format::kText;
-  std::string output;                // empty: standard output
+  std::string output;  // empty: standard output
   std::string name = "fir_coefficients";
-  bool classic = false;              // the console's exchange on the grid instead of the refined one
-  std::vector<Target> targets;       // one per band, or none (then the weights are as given)
-  bool auto_taps = false;            // --taps auto: the shortest length meeting the targets
-  std::optional<int> frac_bits;      // --quantize B
+  bool classic = false;          // the console's exchange on the grid instead of the refined one
+  std::vector<Target> targets;   // one per band, or none (then the weights are as given)
+  bool auto_taps = false;        // --taps auto: the shortest length meeting the targets
+  std::optional<int> frac_bits;  // --quantize B
 
   int max_taps() const { return classic ? kMaxClassicTaps : kMaxTaps; }
   std::vector<bool> relative() const;  // per band: a target relative to the slope times f

@@ -42,8 +42,8 @@ std::optional<int> estimate_taps(const Request& request) {
   const double ds = t.size() > 1 ? t[1] : t[0];
   const double n = (-20.0 * std::log10(std::sqrt(dp * ds)) - 13.0) / (14.6 * df) + 1.0;
   if (!std::isfinite(n)) return std::nullopt;
-  const double held = std::min(std::max(std::ceil(n), static_cast<double>(kMinTaps)),
-                               static_cast<double>(request.max_taps()));
+  const double held =
+      std::min(std::max(std::ceil(n), static_cast<double>(kMinTaps)), static_cast<double>(request.max_taps()));
   return static_cast<int>(held);
 }
 
@@ -136,8 +136,7 @@ class Searcher {
 
 }  // namespace
 
-Search search_taps(const Request& request, Designer& designer,
-                   const std::function<void(const SearchStep&)>& progress) {
+Search search_taps(const Request& request, Designer& designer, const std::function<void(const SearchStep&)>& progress) {
   Search search;
   search.quantizing = request.frac_bits.has_value();
   Searcher searcher(request, designer, search, progress);

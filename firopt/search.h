@@ -39,7 +39,7 @@ std::optional<int> estimate_taps(const Request& request);
 
 struct SearchStep {
   int taps;
-  bool meets;                   // the floating-point filter
+  bool meets;  // the floating-point filter
   std::optional<bool> meets_quantized;
 };
 
@@ -59,7 +59,6 @@ struct Search {
   const Candidate* best(const Request& request) const;
 };
 
-Search search_taps(const Request& request, Designer& designer,
-                   const std::function<void(const SearchStep&)>& progress);
+Search search_taps(const Request& request, Designer& designer, const std::function<void(const SearchStep&)>& progress);
 
 }  // namespace firopt

@@ -20,7 +20,7 @@ std::string frequency(const Request& request, double f) {
 std::vector<std::string> band_warnings(const Request& request) {
   const fir::Requirements& req = request.req;
   const fir::FilterCase fc = fir::filter_case(req.taps, req.type);
-  const char* const filter = fc.neg == 0 ? "an even-length symmetric (bandpass) filter"
+  const char* const filter = fc.neg == 0    ? "an even-length symmetric (bandpass) filter"
                              : fc.nodd == 1 ? "an odd-length antisymmetric filter"
                                             : "an antisymmetric filter";
   std::vector<std::string> warnings;
@@ -34,9 +34,8 @@ std::vector<std::string> band_warnings(const Request& request) {
       fir::band_target(req.type, band, f, des, wt, at_zero);
       if (des == 0.0) return;
       warnings.push_back("band " + std::to_string(i + 1) + " (" + shortest(given.lower) + " to " +
-                         shortest(given.upper) + ") asks for " + shortest(des) + " at " +
-                         frequency(request, f) + ", where " + filter + " of " +
-                         std::to_string(req.taps) + " taps is always zero");
+                         shortest(given.upper) + ") asks for " + shortest(des) + " at " + frequency(request, f) +
+                         ", where " + filter + " of " + std::to_string(req.taps) + " taps is always zero");
     };
     check(fir::zero_at_dc(fc), 0.0);
     check(fir::zero_at_nyquist(fc), 0.5);
@@ -49,8 +48,8 @@ std::vector<std::string> band_warnings(const Request& request) {
       fir::band_target(req.type, band, f, above, wt, at_zero);
       if (below != above) {
         warnings.push_back("bands " + std::to_string(i) + " and " + std::to_string(i + 1) + " touch at " +
-                           frequency(request, f) + " asking for " + shortest(below) + " and " +
-                           shortest(above) + " there: no filter gives both, and the design may be "
+                           frequency(request, f) + " asking for " + shortest(below) + " and " + shortest(above) +
+                           " there: no filter gives both, and the design may be "
                            "meaningless; leave a gap between them");
       }
     }

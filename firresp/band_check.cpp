@@ -15,9 +15,9 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kMaxInferredDensity = 64;
-constexpr double kExactFraction = 1e-12;   // of what a band asks, in its own units
-constexpr int kGoldenSteps = 48;           // interval shrinks to 0.618^48, about 1e-10 of its width
-constexpr double kPeakShare = 0.5;         // peaks below this share of a band's largest are not refined
+constexpr double kExactFraction = 1e-12;  // of what a band asks, in its own units
+constexpr int kGoldenSteps = 48;          // interval shrinks to 0.618^48, about 1e-10 of its width
+constexpr double kPeakShare = 0.5;        // peaks below this share of a band's largest are not refined
 
 // The engine's rule: a differentiator band with a real slope weighs its error by 1/f.
 bool differentiator_weighting(const DesignReport& r, size_t b) {
@@ -223,7 +223,7 @@ std::vector<Conflict> band_conflicts(const DesignReport& report, size_t most) {
   std::vector<double> at_lower(nb);
   for (size_t j = 0; j < nb; ++j) at_lower[j] = band_value(Filter{}, report, j, bands[j].lower, 0.0).desired;
   std::vector<size_t> next_judged(nb + 1, nb), next_other(nb, nb);  // first judged band >= j; first after
-  for (size_t j = nb; j-- > 0;) {                                    // judged band j with another value
+  for (size_t j = nb; j-- > 0;) {                                   // judged band j with another value
     next_judged[j] = judged(bands[j]) ? j : next_judged[j + 1];
     if (!judged(bands[j])) continue;
     const size_t p = next_judged[j + 1];
@@ -337,12 +337,8 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
       we[i] = std::fabs(v.weighted);
       ue[i] = std::fabs(v.error);
     }
-    auto weighted_at = [&](double x) {
-      return std::fabs(band_value(h, report, b, x, amplitude(series, x)).weighted);
-    };
-    auto error_at = [&](double x) {
-      return std::fabs(band_value(h, report, b, x, amplitude(series, x)).error);
-    };
+    auto weighted_at = [&](double x) { return std::fabs(band_value(h, report, b, x, amplitude(series, x)).weighted); };
+    auto error_at = [&](double x) { return std::fabs(band_value(h, report, b, x, amplitude(series, x)).error); };
     BandFigures& out = j.bands[b];
     for (int pass = 0; pass < 2; ++pass) {
       const std::vector<double>& v = pass == 0 ? we : ue;
@@ -358,13 +354,15 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
         if (peak && v[i] >= kPeakShare * top && v[i] != 0.0) candidates.push_back(i);
       }
       std::vector<std::pair<double, double>> refined(candidates.size());
-      for_ranges(candidates.size(), kGoldenSteps * static_cast<double>(series.amplitude.terms()), [&](size_t from, size_t to) {
-        for (size_t k = from; k < to; ++k) {
-          const size_t i = candidates[k];
-          const double a = f[i == 0 ? 0 : i - 1], c = f[i + 1 == f.size() ? i : i + 1];
-          refined[k] = pass == 0 ? refine_peak(weighted_at, a, c, f[i], v[i]) : refine_peak(error_at, a, c, f[i], v[i]);
-        }
-      });
+      for_ranges(
+          candidates.size(), kGoldenSteps * static_cast<double>(series.amplitude.terms()), [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+              const size_t i = candidates[k];
+              const double a = f[i == 0 ? 0 : i - 1], c = f[i + 1 == f.size() ? i : i + 1];
+              refined[k] =
+                  pass == 0 ? refine_peak(weighted_at, a, c, f[i], v[i]) : refine_peak(error_at, a, c, f[i], v[i]);
+            }
+          });
       for (size_t k = 0; k < candidates.size(); ++k) {
         const size_t i = candidates[k];
         if (!(v[i] >= kPeakShare * top)) continue;

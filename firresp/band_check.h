@@ -87,25 +87,25 @@ struct Alternation {
 };
 
 struct Conflict {
-  size_t first = 0, second = 0;  // band indices
+  size_t first = 0, second = 0;     // band indices
   double lower = 0.0, upper = 0.0;  // the overlap
-  double floor = 0.0;  // no filter has a weighted error below this there
+  double floor = 0.0;               // no filter has a weighted error below this there
 };
 // The first `most` conflicting pairs, in the order of the bands.
 std::vector<Conflict> band_conflicts(const DesignReport& report, size_t most = static_cast<size_t>(-1));
 
 struct BandFigures {
-  double grid_weighted = 0.0;      // largest |E| on the design grid
-  double weighted = 0.0;           // largest |E| on the evaluation points, peaks refined
-  double error = 0.0;              // largest |A - D| on the evaluation points, peaks refined
-  double at = 0.0;                 // where the largest |E| is
+  double grid_weighted = 0.0;  // largest |E| on the design grid
+  double weighted = 0.0;       // largest |E| on the evaluation points, peaks refined
+  double error = 0.0;          // largest |A - D| on the evaluation points, peaks refined
+  double at = 0.0;             // where the largest |E| is
 };
 
 struct Judgement {
   Verdict verdict = Verdict::kNone;
   Alternation alternation;
   std::vector<BandFigures> bands;
-  double between = 0.0;  // largest |E| over the evaluation points of the judged bands
+  double between = 0.0;             // largest |E| over the evaluation points of the judged bands
   std::vector<Conflict> conflicts;  // the first conflicting pair, if any
 };
 

@@ -29,8 +29,8 @@ CoeffFile parse_coeff_file(const std::string& text, const std::string& name) {
     double value = 0.0, unit = 0.0;
     int decimals = 0;
     if (!parse_decimal(word, value, decimals, unit) || !std::isfinite(value)) {
-      throw InputError(name, "line " + std::to_string(line) + ": coefficient " +
-                                 std::to_string(file.taps.size() + 1) + " is not a number: " + quoted(word));
+      throw InputError(name, "line " + std::to_string(line) + ": coefficient " + std::to_string(file.taps.size() + 1) +
+                                 " is not a number: " + quoted(word));
     }
     if (file.taps.size() == static_cast<size_t>(kMaxTaps)) {
       throw InputError(name, "more than " + std::to_string(kMaxTaps) + " coefficients, the longest filter read");

@@ -8,8 +8,8 @@
 namespace firresp {
 
 struct CoeffFile {
-  std::vector<double> taps;   // h[0..N-1]
-  std::vector<int> decimals;  // digits after the point of each value as written
+  std::vector<double> taps;        // h[0..N-1]
+  std::vector<int> decimals;       // digits after the point of each value as written
   std::vector<double> half_units;  // half a unit of each value's last written digit: its rounding
 };
 

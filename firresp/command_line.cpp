@@ -1,7 +1,6 @@
 #include "firresp/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <vector>
 
 #include "firresp/input_error.h"
@@ -80,8 +79,8 @@ cli::Outcome read_command_line(int argc, const char* const argv[], Options& o) {
     std::string* value;
   };
   std::string points;
-  const Valued valued[] = {{"--design", &o.design}, {"--report", &o.report}, {"--svg", &o.svg},
-                           {"--csv", &o.csv},       {"--points", &points}};
+  const Valued valued[] = {
+      {"--design", &o.design}, {"--report", &o.report}, {"--svg", &o.svg}, {"--csv", &o.csv}, {"--points", &points}};
   for (const Valued& v : valued) {
     app.add_option(v.name, *v.value)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }

@@ -141,10 +141,13 @@ ReportBand design_band(const Json& v, size_t index, double fs, const std::string
                                     : ": edges are in cycles per sample, 0 to 0.5";
   if (b.lower < 0.0) r.fail("lower edge " + number_text(lower) + " is below 0" + rule);
   if (b.upper < 0.0) r.fail("upper edge " + number_text(upper) + " is below 0" + rule);
-  if (b.lower > 0.5) r.fail("lower edge " + number_text(lower) + " is beyond " + number_text(fs > 0.0 ? fs / 2 : 0.5) + rule);
-  if (b.upper > 0.5) r.fail("upper edge " + number_text(upper) + " is beyond " + number_text(fs > 0.0 ? fs / 2 : 0.5) + rule);
+  if (b.lower > 0.5)
+    r.fail("lower edge " + number_text(lower) + " is beyond " + number_text(fs > 0.0 ? fs / 2 : 0.5) + rule);
+  if (b.upper > 0.5)
+    r.fail("upper edge " + number_text(upper) + " is beyond " + number_text(fs > 0.0 ? fs / 2 : 0.5) + rule);
   if (b.lower > b.upper) {
-    r.fail("lower edge " + number_text(lower) + " is above the upper edge " + number_text(upper) + ": a band runs upwards");
+    r.fail("lower edge " + number_text(lower) + " is above the upper edge " + number_text(upper) +
+           ": a band runs upwards");
   }
   return b;
 }
@@ -182,9 +185,10 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
     // edge two share, and the judgement's work grows with the points, not with the bands.
     if (b > 0 && band.lower < rep.bands.back().upper) {
       const Json& before = bands[b - 1];
-      throw InputError(name, "band " + std::to_string(b + 1) + ": lower edge " + number_text(bands[b]["lower"].get<double>()) +
-                                 " is below the upper edge " + number_text(before["upper"].get<double>()) + " of band " +
-                                 std::to_string(b) + ": firopt's bands ascend and may only touch");
+      throw InputError(name, "band " + std::to_string(b + 1) + ": lower edge " +
+                                 number_text(bands[b]["lower"].get<double>()) + " is below the upper edge " +
+                                 number_text(before["upper"].get<double>()) + " of band " + std::to_string(b) +
+                                 ": firopt's bands ascend and may only touch");
     }
     // The deviation of each band, dev / weight, as firopt computes it; a weight of 0 asks for
     // nothing, and its deviation is infinite as in firdesign's report.
@@ -202,15 +206,16 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
   rep.failure_to_converge = d.stop != "converged";
 
   const size_t nz = static_cast<size_t>(cosine_terms(rep.length, rep.antisymmetric)) + 1;
-  const Json& extremal = r.array("extremal_frequencies", nz,
-                                 "more than the " + std::to_string(nz) + " of a length-" + std::to_string(taps) + " filter");
+  const Json& extremal =
+      r.array("extremal_frequencies", nz,
+              "more than the " + std::to_string(nz) + " of a length-" + std::to_string(taps) + " filter");
   for (size_t k = 0; k < extremal.size(); ++k) {
     const double f = r.finite(extremal[k], "\"extremal_frequencies\"[" + std::to_string(k) + "]");
     rep.extremal_frequencies.push_back(d.fs > 0.0 ? f / d.fs : f);
   }
 
-  const Json& coefficients = r.array("coefficients", static_cast<size_t>(taps),
-                                     "more than its " + std::to_string(taps) + " taps");
+  const Json& coefficients =
+      r.array("coefficients", static_cast<size_t>(taps), "more than its " + std::to_string(taps) + " taps");
   if (coefficients.size() != static_cast<size_t>(taps)) {
     r.fail("\"coefficients\" holds " + std::to_string(coefficients.size()) + " values for " + std::to_string(taps) +
            " taps");

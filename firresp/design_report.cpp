@@ -69,8 +69,8 @@ bool split_run_together(const std::string& w, std::vector<double>& v, std::vecto
 }
 
 // The numbers after a row label. `infinite_ok` admits "inf" (the deviation of a weight-0 band).
-std::vector<double> row_numbers(const std::string& rest, const std::string& name, int line_no,
-                                bool infinite_ok = false, std::vector<int>* decimals = nullptr) {
+std::vector<double> row_numbers(const std::string& rest, const std::string& name, int line_no, bool infinite_ok = false,
+                                std::vector<int>* decimals = nullptr) {
   std::vector<double> v;
   std::vector<int> dec;
   for (const std::string& w : words(rest)) {
@@ -260,9 +260,9 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
       }
       sign_seen = sign;
       if (have_length && k != r.length + 1 - j) {
-        throw InputError(name, at_line(line_no) + "H(" + std::to_string(j) + ") is mirrored to H(" +
-                                   std::to_string(k) + "), not to H(" + std::to_string(r.length + 1 - j) +
-                                   ") of a length-" + std::to_string(r.length) + " filter");
+        throw InputError(name, at_line(line_no) + "H(" + std::to_string(j) + ") is mirrored to H(" + std::to_string(k) +
+                                   "), not to H(" + std::to_string(r.length + 1 - j) + ") of a length-" +
+                                   std::to_string(r.length) + " filter");
       }
       if (half.size() >= static_cast<size_t>(kMaxTaps)) {
         throw InputError(name, at_line(line_no) + "more than " + std::to_string(kMaxTaps) + " coefficients");
@@ -315,8 +315,8 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
           break;
         }
         if (r.extremal_frequencies.size() > static_cast<size_t>(kMaxTaps)) {
-          throw InputError(name, at_line(line_no) + "more than " + std::to_string(kMaxTaps + 1) +
-                                     " extremal frequencies");
+          throw InputError(name,
+                           at_line(line_no) + "more than " + std::to_string(kMaxTaps + 1) + " extremal frequencies");
         }
         r.extremal_frequencies.push_back(x);
       }
@@ -347,9 +347,8 @@ DesignReport parse_design_report(const std::string& text, const std::string& nam
                                std::to_string(half.size()) + (centre ? " and a centre line" : ""));
   }
   if (r.extremal_frequencies.size() > static_cast<size_t>(nfcns + 1)) {
-    throw InputError(name, std::to_string(r.extremal_frequencies.size()) +
-                               " extremal frequencies, more than the " + std::to_string(nfcns + 1) +
-                               " of a length-" + std::to_string(n) + " filter");
+    throw InputError(name, std::to_string(r.extremal_frequencies.size()) + " extremal frequencies, more than the " +
+                               std::to_string(nfcns + 1) + " of a length-" + std::to_string(n) + " filter");
   }
   r.taps.assign(static_cast<size_t>(n), 0.0);
   r.tap_half_units.assign(static_cast<size_t>(n), 0.0);

@@ -35,7 +35,7 @@ const TypeNames* names_of(FilterType t);
 
 struct ReportBand {
   double lower = 0.0, upper = 0.0;
-  double value = 0.0;      // desired gain; for a differentiator the desired slope
+  double value = 0.0;  // desired gain; for a differentiator the desired slope
   double weight = 0.0;
   double deviation = 0.0;  // the printed deviation, dev / weight; infinite for a weight of 0 ("inf")
   int deviation_decimals = 0;
@@ -45,12 +45,12 @@ struct DesignReport {
   int length = 0;
   FilterType type = FilterType::kOther;
   bool antisymmetric = false;
-  std::vector<double> taps;   // the whole response h[0..N-1], mirrored from the printed half
+  std::vector<double> taps;            // the whole response h[0..N-1], mirrored from the printed half
   std::vector<double> tap_half_units;  // half a unit of each printed value's last digit (0 for the centre 0.0)
   std::vector<ReportBand> bands;
   std::vector<double> extremal_frequencies;
   long long grid_density = 0;  // "Grid = L" of the parameter echo, 0 if the echo is absent
-  int passes = 0;             // exchange passes shown on the progress line, 0 if it is absent
+  int passes = 0;              // exchange passes shown on the progress line, 0 if it is absent
   bool failure_to_converge = false;
 };
 

@@ -10,8 +10,7 @@ namespace firresp {
 
 class InputError : public std::runtime_error {
  public:
-  InputError(const std::string& file, const std::string& problem)
-      : std::runtime_error(file + ": " + problem) {}
+  InputError(const std::string& file, const std::string& problem) : std::runtime_error(file + ": " + problem) {}
 };
 
 // Limits on the inputs, above what firdesign and firopt write (firopt's longest design, 4095 taps,

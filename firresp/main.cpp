@@ -73,8 +73,8 @@ std::string db_text(double a) {
 // Two paths that name one file, however spelled (relative, absolute, through links).
 bool same_file(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 void refuse_overwriting(const std::string& out, const Options& o) {
@@ -159,14 +159,14 @@ std::string verdict_text(const Judgement& j, const DesignReport& rep) {
       const Conflict& c = j.conflicts[0];
       return "conflicting bands: bands " + std::to_string(c.first + 1) + " and " + std::to_string(c.second + 1) +
              " share " + (c.lower == c.upper ? "the frequency " + g(c.lower) : g(c.lower) + " to " + g(c.upper)) +
-             " and ask for different values there; no filter of any length has a weighted error below " +
-             g(c.floor);
+             " and ask for different values there; no filter of any length has a weighted error below " + g(c.floor);
     }
     case Verdict::kUndecided:
       if (al.best_level == 0.0) {
         return "undecided: coefficients too coarse: the error does not alternate at the " +
-               std::to_string(al.required) + " points the length needs, which the rounding of the coefficients (up to " +
-               g(al.rounding, 3) + " in weighted error) can explain";
+               std::to_string(al.required) +
+               " points the length needs, which the rounding of the coefficients (up to " + g(al.rounding, 3) +
+               " in weighted error) can explain";
       }
       return "undecided: coefficients too coarse: the largest error is " + ratio_text(al.ratio) +
              " times the best alternating level, which the rounding of the coefficients (up to " + g(al.rounding, 3) +
@@ -188,10 +188,14 @@ std::string verdict_text(const Judgement& j, const DesignReport& rep) {
 // `source`: where the deviation column comes from, seven characters ("printed", " design").
 void print_bands(std::string& out, const DesignReport& rep, const Judgement& j, int points, const char* source) {
   const bool diff = rep.type == FilterType::kDifferentiator;
-  put(out, "                                                   %s    on the design grid       "
-           "on the %d points\n", source, points);
-  put(out, " band  lower edge  upper edge  %s   weight   deviation  largest error    ratio  "
-           "largest error    ratio\n", diff ? "  slope" : "desired");
+  put(out,
+      "                                                   %s    on the design grid       "
+      "on the %d points\n",
+      source, points);
+  put(out,
+      " band  lower edge  upper edge  %s   weight   deviation  largest error    ratio  "
+      "largest error    ratio\n",
+      diff ? "  slope" : "desired");
   for (size_t b = 0; b < rep.bands.size(); ++b) {
     const ReportBand& band = rep.bands[b];
     const double printed = band.weight * band.deviation;
@@ -208,8 +212,9 @@ void print_judgement(std::string& out, const Judgement& j, const DesignReport& r
   put(out, "   alternation of the weighted error over the bands, on the design grid (%zu points%s)\n", al.points,
       al.points == 0 ? "" : "");
   put(out, "   largest weighted error          %s\n", figure(al.max_error, 10).c_str());
-  put(out, "   alternating points reaching it  %d of the %d the length needs (nfcns + 1 = %d + 1),\n"
-           "                                   within the rounding of the coefficients, %s\n",
+  put(out,
+      "   alternating points reaching it  %d of the %d the length needs (nfcns + 1 = %d + 1),\n"
+      "                                   within the rounding of the coefficients, %s\n",
       al.reaching, al.required, nfcns, g(al.rounding, 3).c_str());
   if (al.best_level > 0.0) {
     put(out, "   best alternating level          %.10f (%d points of alternating sign reach it)\n", al.best_level,
@@ -233,8 +238,9 @@ void print_forced_zero_notes(std::string& out, const DesignReport& rep, const fi
     const bool zero_at_0 = fir::zero_at_dc(fc) && band.lower <= 0.0;
     const bool zero_at_half = fir::zero_at_nyquist(fc) && band.upper >= 0.5;
     if (band.value != 0.0 && (zero_at_0 || zero_at_half)) {
-      put(out, " note: band %zu asks for %g at f = %s, where this symmetry holds the gain at 0; its error "
-               "there is %g times the weight\n",
+      put(out,
+          " note: band %zu asks for %g at f = %s, where this symmetry holds the gain at 0; its error "
+          "there is %g times the weight\n",
           b + 1, band.value, zero_at_0 ? "0" : "0.5", std::fabs(band.value));
     }
   }
@@ -399,8 +405,9 @@ int run(const Options& o) {
       }
       grid.emplace_back(x, b);
     }
-    std::sort(grid.begin(), grid.end(),
-              [](const auto& p, const auto& q) { return p.second != q.second ? p.second < q.second : p.first < q.first; });
+    std::sort(grid.begin(), grid.end(), [](const auto& p, const auto& q) {
+      return p.second != q.second ? p.second < q.second : p.first < q.first;
+    });
     grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
     if (grid.size() > laid) {
       grid_extra = ", and " + std::to_string(grid.size() - laid) + " extremal frequencies of the design between them";
@@ -453,7 +460,8 @@ int run(const Options& o) {
 
   // Outputs other than standard output, before it: a failure there is reported alone.
   const std::string title = kind_title(have_bands ? &rep : nullptr, n, sym.symmetry_case);
-  if (!o.csv.empty()) write_output_file(o.csv, csv_text(points, amp, file_filter, have_bands ? &rep : nullptr), "table");
+  if (!o.csv.empty())
+    write_output_file(o.csv, csv_text(points, amp, file_filter, have_bands ? &rep : nullptr), "table");
   if (!o.svg.empty()) {
     PlotInput plot;
     plot.title = title;
@@ -465,8 +473,8 @@ int run(const Options& o) {
     if (have_bands) {
       plot.band_error.resize(rep.bands.size());
       for (size_t b = 0; b < rep.bands.size(); ++b) {
-        const size_t first = static_cast<size_t>(std::lower_bound(points.begin(), points.end(), rep.bands[b].lower) -
-                                                 points.begin());
+        const size_t first =
+            static_cast<size_t>(std::lower_bound(points.begin(), points.end(), rep.bands[b].lower) - points.begin());
         for (size_t i = first; i < points.size() && points[i] <= rep.bands[b].upper; ++i) {
           plot.band_error[b].emplace_back(points[i], band_value(file_filter, rep, b, points[i], amp[i]).weighted);
         }
@@ -480,10 +488,20 @@ int run(const Options& o) {
 
   std::string out;
   if (o.json) {
-    JsonInput in{from_design ? std::string() : o.impulse, have_report ? o.report : std::string(), n,
-                 sym.symmetry_case, have_bands ? &rep : nullptr, &jf, have_report ? &jr : nullptr, density,
-                 grid.size(), o.points, amplitude(file.taps, sym.antisymmetric, 0.0),
-                 amplitude(file.taps, sym.antisymmetric, 0.5), from_design ? o.design : std::string(), design.fs};
+    JsonInput in{from_design ? std::string() : o.impulse,
+                 have_report ? o.report : std::string(),
+                 n,
+                 sym.symmetry_case,
+                 have_bands ? &rep : nullptr,
+                 &jf,
+                 have_report ? &jr : nullptr,
+                 density,
+                 grid.size(),
+                 o.points,
+                 amplitude(file.taps, sym.antisymmetric, 0.0),
+                 amplitude(file.taps, sym.antisymmetric, 0.5),
+                 from_design ? o.design : std::string(),
+                 design.fs};
     out = json_report(in);
   } else {
     if (from_design) {
@@ -497,8 +515,9 @@ int run(const Options& o) {
     put(out, " symmetry             %s, %d basis functions\n", case_name(sym.symmetry_case), nfcns);
     if (have_bands) put(out, " filter type          %s\n", type_name(rep.type));
     if (have_report) {
-      put(out, " coefficients         file and report agree (the file's value +-0.5e-6 and the report's +- half "
-               "its last digit overlap)\n");
+      put(out,
+          " coefficients         file and report agree (the file's value +-0.5e-6 and the report's +- half "
+          "its last digit overlap)\n");
       put(out, " exchange             %s\n", passes_text(rep).c_str());
     }
     if (from_design) {
@@ -534,8 +553,9 @@ int run(const Options& o) {
       put(out, "\n the report's filter (%s, as printed)\n", one_line(o.report).c_str());
       print_bands(out, rep, jr, o.points, "printed");
       print_judgement(out, jr, rep, nfcns);
-      put(out, "\n largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n"
-               " ratio: largest error / (weight x printed deviation), 1 when the band meets its deviation\n");
+      put(out,
+          "\n largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n"
+          " ratio: largest error / (weight x printed deviation), 1 when the band meets its deviation\n");
       for (const std::string& line : rounding_costs(rep, jf, jr, file_digits(file))) {
         put(out, " rounding: %s\n", line.c_str());
       }
@@ -544,8 +564,9 @@ int run(const Options& o) {
       put(out, "\n the design's filter (%s, full precision)\n", one_line(o.design).c_str());
       print_bands(out, rep, jf, o.points, " design");
       print_judgement(out, jf, rep, nfcns);
-      put(out, "\n largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n"
-               " ratio: largest error / (weight x the design's deviation), 1 when the band meets its deviation\n");
+      put(out,
+          "\n largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n"
+          " ratio: largest error / (weight x the design's deviation), 1 when the band meets its deviation\n");
       put(out, " verdict: %s\n", verdict_text(jf, rep).c_str());
     } else {
       put(out, "\n no report: give --report FILE (firdesign's saved output) to check the bands and the alternation\n");

@@ -63,9 +63,8 @@ Symmetry detect_symmetry(const std::vector<double>& taps, bool prefer_antisymmet
     const size_t b = n - 1 - a;
     if (a == n / 2 && odd) {
       char buf[160];
-      std::snprintf(buf, sizeof buf,
-                    "centre coefficient %zu is %.10g, not 0 as the antisymmetric pairs before it need", a + 1,
-                    taps[a]);
+      std::snprintf(buf, sizeof buf, "centre coefficient %zu is %.10g, not 0 as the antisymmetric pairs before it need",
+                    a + 1, taps[a]);
       s.problem = buf;
     } else if (taps[a] != taps[b] && taps[a] != -taps[b]) {
       s.problem = pair_text(a, b, taps[a], taps[b]) + " are neither equal nor opposite";
@@ -146,8 +145,8 @@ std::vector<double> rounding_sums(const std::vector<double>& d, bool antisymmetr
 }
 
 void for_ranges(size_t n, double work_per_item, const std::function<void(size_t, size_t)>& body) {
-  const bool two = n >= 2 && static_cast<double>(n) * work_per_item >= kThreadedWork &&
-                   std::thread::hardware_concurrency() >= 2;
+  const bool two =
+      n >= 2 && static_cast<double>(n) * work_per_item >= kThreadedWork && std::thread::hardware_concurrency() >= 2;
   fir::parallel_for(static_cast<int>(n), two ? 2 : 1,
                     [&](int begin, int end) { body(static_cast<size_t>(begin), static_cast<size_t>(end)); });
 }

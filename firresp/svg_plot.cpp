@@ -18,8 +18,8 @@ namespace {
 constexpr double kWidth = 960.0;
 constexpr double kLeft = 112.0, kRight = 28.0;
 constexpr double kPanelHeight = 240.0;
-constexpr double kAbovePanel = 52.0;   // panel title and legend
-constexpr double kBelowPanel = 62.0;   // tick labels and axis title
+constexpr double kAbovePanel = 52.0;  // panel title and legend
+constexpr double kBelowPanel = 62.0;  // tick labels and axis title
 constexpr int kMaxPolylinePoints = 4000;
 constexpr double kEm = 0.62, kBoldEm = 0.68;
 
@@ -226,8 +226,8 @@ void magnitude_panel(std::string& s, const PlotInput& in, double top) {
     }
   }
   open_panel(s, p, linear ? "Amplitude A(f), linear" : "Magnitude |A(f)| in dB", legend,
-             "frequency (cycles per sample)", linear ? "amplitude" : "magnitude (dB)",
-             nice_step(p.y_hi - p.y_lo, 8), 0.05, r);
+             "frequency (cycles per sample)", linear ? "amplitude" : "magnitude (dB)", nice_step(p.y_hi - p.y_lo, 8),
+             0.05, r);
   if (r != nullptr) {
     for (const ReportBand& b : r->bands) {
       if (b.weight == 0.0) continue;
@@ -268,9 +268,10 @@ void passband_panel(std::string& s, const PlotInput& in, double top) {
   }
   const double m = std::max(hi - lo, 1e-9 * std::max(1.0, std::fabs(hi)));
   Panel p{"passband-panel", top, lo - 0.15 * m, hi + 0.15 * m};
-  open_panel(s, p, "Passbands: amplitude A(f), linear", {{"amplitude A(f)", kResponseColour, ""},
-                                                          {"desired gain", kDesiredColour, ""},
-                                                          {"desired +- deviation", kLimitColour, "6 4"}},
+  open_panel(s, p, "Passbands: amplitude A(f), linear",
+             {{"amplitude A(f)", kResponseColour, ""},
+              {"desired gain", kDesiredColour, ""},
+              {"desired +- deviation", kLimitColour, "6 4"}},
              "frequency (cycles per sample)", "amplitude", nice_step(p.y_hi - p.y_lo, 6), 0.05, in.report);
   for (const ReportBand& b : r.bands) {
     if (!is_passband(r, b)) continue;
@@ -299,8 +300,8 @@ void error_panel(std::string& s, const PlotInput& in, double top) {
   Panel p{"error-panel", top, -lim, lim};
   std::vector<LegendEntry> legend{{"weighted error W(f) (A(f) - D(f))", kResponseColour, ""}};
   if (in.dev > 0.0) legend.push_back({"+-dev = " + tick_label(in.dev, 1e-15), kLimitColour, "6 4"});
-  open_panel(s, p, "Weighted error in each band", legend, "frequency (cycles per sample)", "weighted error", step,
-             0.05, in.report);
+  open_panel(s, p, "Weighted error in each band", legend, "frequency (cycles per sample)", "weighted error", step, 0.05,
+             in.report);
   if (in.dev > 0.0) {
     hline(s, p, 0.0, 0.5, in.dev, kLimitColour, "6 4", "deviation");
     hline(s, p, 0.0, 0.5, -in.dev, kLimitColour, "6 4", "deviation");

@@ -14,13 +14,13 @@
 namespace firresp {
 
 struct PlotInput {
-  std::string title;                        // what the filter is: kind, length, bands
-  std::string subtitle;                     // where it came from (file names, any bytes)
-  std::vector<double> f, a;                 // the amplitude on the evaluation points, 0 to 0.5
-  std::vector<double> taps;                 // the impulse response
-  const DesignReport* report = nullptr;     // bands, or nullptr
+  std::string title;                                               // what the filter is: kind, length, bands
+  std::string subtitle;                                            // where it came from (file names, any bytes)
+  std::vector<double> f, a;                                        // the amplitude on the evaluation points, 0 to 0.5
+  std::vector<double> taps;                                        // the impulse response
+  const DesignReport* report = nullptr;                            // bands, or nullptr
   std::vector<std::vector<std::pair<double, double>>> band_error;  // per band: f, weighted error
-  double dev = 0.0;                         // the weighted deviation the report printed
+  double dev = 0.0;                                                // the weighted deviation the report printed
 };
 
 std::string svg_plot(const PlotInput& in);

@@ -1,6 +1,6 @@
 // Reading input files and strict decimal numbers.
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -42,7 +42,7 @@ class FileReplacement {
 // it was.
 struct Replaced {
   enum Failure { kNone, kOpen, kWrite } failure = kNone;  // kOpen: not even opened
-  int error = 0;  // the errno of the failure (EIO when the C library gave none)
+  int error = 0;                                          // the errno of the failure (EIO when the C library gave none)
   explicit operator bool() const { return failure == kNone; }
 };
 Replaced replace_file(const std::string& name, const std::string& content);

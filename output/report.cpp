@@ -12,9 +12,7 @@ namespace {
 
 constexpr int kBandsPerGroup = 4;
 
-void rule() {
-  std::fputs("**********************************************************************\n", stdout);
-}
+void rule() { std::fputs("**********************************************************************\n", stdout); }
 
 // 20 log10(d) of a band's deviation d = dev / weight. A negative weight, -0 included, makes d
 // negative (-inf for -0), whose logarithm is a NaN; the console prints it "nan", the quiet NaN
@@ -39,10 +37,11 @@ void print_report(const DesignParams& p, const Result& r) {
   const View<double>& h = r.half;
   std::putchar('\n');
   rule();
-  std::fputs("                        FINITE IMPULSE RESPONSE (FIR)\n"
-             "                        LINEAR PHASE DIGITAL FILTER DESIGN\n"
-             "                        REMEZ EXCHANGE ALGORITHM\n",
-             stdout);
+  std::fputs(
+      "                        FINITE IMPULSE RESPONSE (FIR)\n"
+      "                        LINEAR PHASE DIGITAL FILTER DESIGN\n"
+      "                        REMEZ EXCHANGE ALGORITHM\n",
+      stdout);
   if (p.jtype == 1) std::fputs("                        BANDPASS FILTER\n", stdout);
   if (p.jtype == 2) std::fputs("                        DIFFERENTIATOR\n", stdout);
   if (p.jtype == 3) std::fputs("                        HILBERT TRANSFORMER\n", stdout);

@@ -1,8 +1,8 @@
 // The design report on standard output.
 #pragma once
 
-#include "engine/design.h"
 #include "driver/design_params.h"
+#include "engine/design.h"
 
 namespace fir {
 

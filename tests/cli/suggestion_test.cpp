@@ -9,10 +9,10 @@
 
 namespace {
 
-const std::vector<std::string> kFiropt = {"--help", "--version", "--taps", "--type", "--band", "--grid", "--fs",
-                                          "--format", "--output", "--name", "--quantize", "--classic"};
-const std::vector<std::string> kFirresp = {"--help", "--version", "--design", "--report", "--svg",
-                                           "--csv", "--points", "--json"};
+const std::vector<std::string> kFiropt = {"--help", "--version", "--taps",   "--type", "--band",     "--grid",
+                                          "--fs",   "--format",  "--output", "--name", "--quantize", "--classic"};
+const std::vector<std::string> kFirresp = {"--help", "--version", "--design", "--report",
+                                           "--svg",  "--csv",     "--points", "--json"};
 
 struct Miss {
   const char* typed;
@@ -33,8 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Suggestion,
     ::testing::Values(
         // A beginning of one name only.
-        Miss{"--tap", &kFiropt, "--taps"}, Miss{"--quant", &kFiropt, "--quantize"}, Miss{"--rep", &kFirresp, "--report"},
-        Miss{"--ver", &kFirresp, "--version"},
+        Miss{"--tap", &kFiropt, "--taps"}, Miss{"--quant", &kFiropt, "--quantize"},
+        Miss{"--rep", &kFirresp, "--report"}, Miss{"--ver", &kFirresp, "--version"},
         // One edit: a letter left out, added, replaced, two swapped; the case of letters, one dash.
         Miss{"--grd", &kFiropt, "--grid"}, Miss{"--tapss", &kFiropt, "--taps"}, Miss{"--bend", &kFiropt, "--band"},
         Miss{"--tpye", &kFiropt, "--type"}, Miss{"--fromat", &kFiropt, "--format"}, Miss{"--TAPS", &kFiropt, "--taps"},

@@ -2,12 +2,12 @@
 // builders of typed replies and of the expected dialogue and echo.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/optimality.h"
 #include "tests/support/run_program.h"
@@ -79,10 +79,9 @@ inline std::string decimal(double v) {
 }
 
 // Keyboard replies for a design: "5", the four integers, the edges, then gain and weight.
-inline std::string typed(int nfilt, int jtype, int nbands, int lgrid,
-                         const std::vector<firtest::BandValues>& bands) {
-  std::string s = "5\n" + std::to_string(nfilt) + " " + std::to_string(jtype) + " " +
-                  std::to_string(nbands) + " " + std::to_string(lgrid) + "\n";
+inline std::string typed(int nfilt, int jtype, int nbands, int lgrid, const std::vector<firtest::BandValues>& bands) {
+  std::string s = "5\n" + std::to_string(nfilt) + " " + std::to_string(jtype) + " " + std::to_string(nbands) + " " +
+                  std::to_string(lgrid) + "\n";
   for (const auto& b : bands) s += decimal(b.lower) + "\n" + decimal(b.upper) + "\n";
   for (const auto& b : bands) s += decimal(b.value) + " " + decimal(b.weight) + "\n";
   return s;
@@ -92,11 +91,9 @@ inline std::string typed(int nfilt, int jtype, int lgrid, const std::vector<firt
 }
 
 // The echo of corrected parameters.
-inline std::string echo(int nfilt, int jtype, int nbands, int lgrid,
-                        const std::vector<firtest::BandValues>& bands) {
+inline std::string echo(int nfilt, int jtype, int nbands, int lgrid, const std::vector<firtest::BandValues>& bands) {
   char b[256];
-  std::snprintf(b, sizeof b, "#coeff = %d\nType = %d\n#bands =  %d\nGrid = %d\n", nfilt, jtype,
-                nbands, lgrid);
+  std::snprintf(b, sizeof b, "#coeff = %d\nType = %d\n#bands =  %d\nGrid = %d\n", nfilt, jtype, nbands, lgrid);
   std::string s = b;
   int i = 1;
   for (const auto& band : bands) {
@@ -117,9 +114,8 @@ inline const std::string kUntouched = "a file from before the run\n";
 // A run that must stop: exact output, status 1, and an impulse.rmz from before left as it was.
 inline void expect_fatal(const std::string& input, const std::string& expected_out) {
   SCOPED_TRACE("input \"" + input + "\"");
-  const firtest::RunResult r = firtest::run_program(input, [](const std::string& dir) {
-    firtest::write_file(dir + "/impulse.rmz", kUntouched);
-  });
+  const firtest::RunResult r = firtest::run_program(
+      input, [](const std::string& dir) { firtest::write_file(dir + "/impulse.rmz", kUntouched); });
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.out, expected_out);
   EXPECT_EQ(r.status, 1);

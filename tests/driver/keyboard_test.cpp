@@ -93,11 +93,11 @@ TEST(KeyboardDialogue, LayoutOfRepliesDoesNotMatter) {
       "5 25 1 2 16 0 0.1 0.2 0.5 1 1 0 1",
       "5\t25\t1\t2\t16\t0\t0.1\t0.2\t0.5\t1\t1\t0\t1\n",
       "5\n25\n1\n2\n16\n0\n0.1\n0.2\n0.5\n1\n1\n0\n1\n",
-      "5\n25 1 2 16\n0\n0.1\n0.2\n0.5\n1\n1\n0\n1\n",       // gain and weight on two lines
-      "5\n25 1 2 16\n0 0.1 0.2 0.5\n1 1\n0 1\n",            // all edges typed ahead
-      "5\n25 1 2 16 0 0.1 0.2 0.5 1 1 0 1\n",               // everything typed ahead
+      "5\n25 1 2 16\n0\n0.1\n0.2\n0.5\n1\n1\n0\n1\n",  // gain and weight on two lines
+      "5\n25 1 2 16\n0 0.1 0.2 0.5\n1 1\n0 1\n",       // all edges typed ahead
+      "5\n25 1 2 16 0 0.1 0.2 0.5 1 1 0 1\n",          // everything typed ahead
       "5\r\n25 1 2 16\r\n0\r\n0.1\r\n0.2\r\n0.5\r\n1 1\r\n0 1\r\n",
-      "\n\n  5\n\n   25  1\t 2 \v16\f\n\n0\n\n.1\n",          // cut here, continued below
+      "\n\n  5\n\n   25  1\t 2 \v16\f\n\n0\n\n.1\n",  // cut here, continued below
       "5\n+25 +1 +2 +16\n+0 1e-1 .2 5E-1\n1. 1.000\n0.0 10e-1\n",
   };
   std::vector<std::string> all = inputs;
@@ -128,23 +128,19 @@ TEST(KeyboardDialogue, WordsThatAreNotNumbers) {
   };
   const std::vector<Row> rows = {
       {"5\n25 x 1 2 16\n0 0.1 abc 0.2 0.5\n1 one 1\n0 1\n",
-       kInstructions + "Not a number: x\n" + kDiagram + kAnnounce4 + edge_prompt(1) + edge_prompt(2) +
-           edge_prompt(3) + "Not a number: abc\n" + edge_prompt(4) + band_prompt(1) +
-           "Not a number: one\n" + "\n" + band_prompt(2) + "\n"},
+       kInstructions + "Not a number: x\n" + kDiagram + kAnnounce4 + edge_prompt(1) + edge_prompt(2) + edge_prompt(3) +
+           "Not a number: abc\n" + edge_prompt(4) + band_prompt(1) + "Not a number: one\n" + "\n" + band_prompt(2) +
+           "\n"},
       // The rest of the menu's word is the first reply of the dialogue.
       {"5abc 25 1 2 16 0 0.1 0.2 0.5 1 1 nan -inf 0x1 infinity 1",
-       kInstructions + "Not a number: abc\n" + kDiagram + edges + band_prompt(1) + "\n" +
-           band_prompt(2) + "Not a number: nan\nNot a number: -inf\n" +
-           "Not a number: x1\nNot a number: infinity\n" + "\n"},
-      {"5 25 1 2 16 0 " + std::string(40, 'x') + " 0.1 0.2 0.5 1 1 0 " +
-           std::string("ab\0cd", 5) + " 1",
-       kInstructions + kDiagram + kAnnounce4 + edge_prompt(1) + edge_prompt(2) + "Not a number: " +
-           x32 + "\n" + edge_prompt(3) + edge_prompt(4) + band_prompt(1) + "\n" + band_prompt(2) +
-           "Not a number: ab\n" + "\n"},
+       kInstructions + "Not a number: abc\n" + kDiagram + edges + band_prompt(1) + "\n" + band_prompt(2) +
+           "Not a number: nan\nNot a number: -inf\n" + "Not a number: x1\nNot a number: infinity\n" + "\n"},
+      {"5 25 1 2 16 0 " + std::string(40, 'x') + " 0.1 0.2 0.5 1 1 0 " + std::string("ab\0cd", 5) + " 1",
+       kInstructions + kDiagram + kAnnounce4 + edge_prompt(1) + edge_prompt(2) + "Not a number: " + x32 + "\n" +
+           edge_prompt(3) + edge_prompt(4) + band_prompt(1) + "\n" + band_prompt(2) + "Not a number: ab\n" + "\n"},
       {"5 + - 25 1 2 16 0 0.1 0.2 . 0.5 1 1 0 1",
-       kInstructions + "Not a number: +\nNot a number: -\n" + kDiagram + kAnnounce4 +
-           edge_prompt(1) + edge_prompt(2) + edge_prompt(3) + edge_prompt(4) +
-           "Not a number: .\n" + band_prompt(1) + "\n" + band_prompt(2) + "\n"},
+       kInstructions + "Not a number: +\nNot a number: -\n" + kDiagram + kAnnounce4 + edge_prompt(1) + edge_prompt(2) +
+           edge_prompt(3) + edge_prompt(4) + "Not a number: .\n" + band_prompt(1) + "\n" + band_prompt(2) + "\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("input \"" + row.input + "\"");
@@ -158,8 +154,7 @@ TEST(KeyboardDialogue, WordsThatAreNotNumbers) {
 // End of input before any reply of the dialogue: the run stops where it waits, with nothing
 // more printed than the prompts so far.
 TEST(KeyboardDialogue, EndOfInputAtEveryReply) {
-  const std::vector<std::string> replies = {"5", "25", "1", "2", "16", "0", "0.1",
-                                            "0.2", "0.5", "1", "1", "0", "1"};
+  const std::vector<std::string> replies = {"5", "25", "1", "2", "16", "0", "0.1", "0.2", "0.5", "1", "1", "0", "1"};
   // What is printed before reply k (0-based) is read.
   auto printed_before = [](size_t k) {
     std::string s = kBanner + kMenu + kInstructions;
@@ -179,8 +174,7 @@ TEST(KeyboardDialogue, EndOfInputAtEveryReply) {
   }
   // A refused word at the end, and a length the validation would refuse: the dialogue still
   // asks on and meets the end first.
-  expect_fatal("5 25 1 2 16 0 0.1 0.2 0.5 1 1 0 junk\n",
-               printed_before(12) + "Not a number: junk\n" + end);
+  expect_fatal("5 25 1 2 16 0 0.1 0.2 0.5 1 1 0 junk\n", printed_before(12) + "Not a number: junk\n" + end);
   expect_fatal("5 500 1 2 16 0 0.1", printed_before(7) + end);
 }
 
@@ -203,14 +197,12 @@ TEST(KeyboardDialogue, BandCounts) {
     std::string nbands;
     std::string announced;
   };
-  const std::vector<Row> rows = {
-      {"0", "0"}, {"-1", "-2"}, {"-3", "-6"}, {"-99999999999", "-4294967296"}};
+  const std::vector<Row> rows = {{"0", "0"}, {"-1", "-2"}, {"-3", "-6"}, {"-99999999999", "-4294967296"}};
   for (const Row& row : rows) {
     // Numbers typed after the four integers are never asked for.
-    expect_fatal("5\n24 1 " + row.nbands + " 16\n" + rest,
-                 kBanner + kMenu + kInstructions + kDiagram +
-                     "Now inputting edge (corner) frequencies for " + row.announced +
-                     " band edges\n" + zero_band_echo);
+    expect_fatal("5\n24 1 " + row.nbands + " 16\n" + rest, kBanner + kMenu + kInstructions + kDiagram +
+                                                               "Now inputting edge (corner) frequencies for " +
+                                                               row.announced + " band edges\n" + zero_band_echo);
   }
 
   // Ten bands: twenty edges and ten band questions, then the run goes on.

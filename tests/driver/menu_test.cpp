@@ -93,8 +93,7 @@ TEST(Menu, RepliesUntilAChoice) {
     EXPECT_EQ(r.out, kBanner + repeat(kMenu, row.menus) + golden_after_menu(row.example));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.file("impulse.rmz"),
-              firtest::test_data("example" + std::to_string(row.example) + ".rmz"));
+    EXPECT_EQ(r.file("impulse.rmz"), firtest::test_data("example" + std::to_string(row.example) + ".rmz"));
   }
 }
 
@@ -107,8 +106,7 @@ TEST(Menu, EndOfInputIsFatal) {
       {"", 1}, {"   \n\n\t", 1}, {"7\n", 2}, {"0 -1 6", 4}, {"abc", 2}, {"6.5", 3},
   };
   for (const Row& row : rows) {
-    expect_fatal(row.input,
-                 kBanner + repeat(kMenu, row.menus) + "Error: end of input\n" + kExit);
+    expect_fatal(row.input, kBanner + repeat(kMenu, row.menus) + "Error: end of input\n" + kExit);
   }
   // Into an empty folder: no file is created.
   const RunResult r = firtest::run_program("7\n");
@@ -139,10 +137,8 @@ TEST(Validation, LengthAndTypeRefusals) {
       {"-5", 1, 16, too_short},
       {"-99999999999", 1, 16, too_short},
       {"1", 0, 16, too_short},
-      {"24", 0, 16,
-       drvtest::echo(24, 0, 2, 16, lowpass) + "Filter type = 0 not valid\n\n" + kExit},
-      {"3", 0, -4,
-       drvtest::echo(3, 0, 2, 16, lowpass) + "Filter type = 0 not valid\n\n" + kExit},
+      {"24", 0, 16, drvtest::echo(24, 0, 2, 16, lowpass) + "Filter type = 0 not valid\n\n" + kExit},
+      {"3", 0, -4, drvtest::echo(3, 0, 2, 16, lowpass) + "Filter type = 0 not valid\n\n" + kExit},
   };
   for (const Row& row : rows) {
     std::string input = drvtest::typed(0, row.jtype, row.lgrid, lowpass);
@@ -156,8 +152,8 @@ TEST(Validation, LengthsAtTheLimitsPass) {
   for (int nfilt : {3, 4, 127, 128}) {
     SCOPED_TRACE("nfilt " + std::to_string(nfilt));
     const RunResult r = firtest::run_program(drvtest::typed(nfilt, 1, 16, lowpass));
-    const std::string head = kBanner + kMenu + drvtest::dialogue(2) +
-                             drvtest::echo(nfilt, 1, 2, 16, lowpass) + "Iteration ";
+    const std::string head =
+        kBanner + kMenu + drvtest::dialogue(2) + drvtest::echo(nfilt, 1, 2, 16, lowpass) + "Iteration ";
     EXPECT_EQ(r.out.substr(0, head.size()), head);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.has_file("impulse.rmz"));

@@ -1,10 +1,10 @@
 // The console's words for each refusal of the engine, byte for byte, with the capacity the
 // engine reported.
+#include "driver/refusal_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "driver/refusal_text.h"
 
 namespace {
 

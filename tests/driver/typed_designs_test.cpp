@@ -30,14 +30,18 @@ const std::vector<Row> kRows = {
     {"lowpass, odd length", 31, 1, {{0.0, 0.1, 1.0, 1.0}, {0.15, 0.5, 0.0, 1.0}}},
     {"highpass, odd length", 33, 1, {{0.0, 0.3, 0.0, 1.0}, {0.35, 0.5, 1.0, 1.0}}},
     {"bandstop", 41, 1, {{0.0, 0.1, 1.0, 1.0}, {0.17, 0.3, 0.0, 2.0}, {0.37, 0.5, 1.0, 1.0}}},
-    {"five bands, two report groups", 55, 1,
-     {{0.0, 0.05, 0.0, 10.0}, {0.1, 0.15, 1.0, 1.0}, {0.2, 0.25, 0.0, 10.0},
-      {0.3, 0.35, 1.0, 1.0}, {0.4, 0.5, 0.0, 10.0}}},
+    {"five bands, two report groups",
+     55,
+     1,
+     {{0.0, 0.05, 0.0, 10.0},
+      {0.1, 0.15, 1.0, 1.0},
+      {0.2, 0.25, 0.0, 10.0},
+      {0.3, 0.35, 1.0, 1.0},
+      {0.4, 0.5, 0.0, 10.0}}},
     {"differentiator with a stopband", 32, 2, {{0.0, 0.2, 1.0, 1.0}, {0.3, 0.5, 0.0, 1.0}}},
     {"Hilbert transformer, odd length", 31, 3, {{0.05, 0.45, 1.0, 1.0}}},
     {"Hilbert transformer, even length", 30, 3, {{0.05, 0.5, 1.0, 1.0}}},
-    {"band of weight 0", 31, 1,
-     {{0.0, 0.1, 1.0, 1.0}, {0.11, 0.14, 0.5, 0.0}, {0.15, 0.5, 0.0, 1.0}}},
+    {"band of weight 0", 31, 1, {{0.0, 0.1, 1.0, 1.0}, {0.11, 0.14, 0.5, 0.0}, {0.15, 0.5, 0.0, 1.0}}},
 };
 
 // The numbers of the impulse response file, in order.
@@ -97,8 +101,7 @@ TEST(TypedDesigns, ReportAndFileHoldTheEquirippleFilter) {
 
     // Bands are reported four to a group.
     EXPECT_EQ(count(r.out, " LOWER BAND EDGE"), static_cast<size_t>((nbands + 3) / 4));
-    EXPECT_NE(r.out.find("BAND" + std::string(nbands < 10 ? " " : "") + std::to_string(nbands)),
-              std::string::npos);
+    EXPECT_NE(r.out.find("BAND" + std::string(nbands < 10 ? " " : "") + std::to_string(nbands)), std::string::npos);
 
     // The file holds all nfilt coefficients of that filter, to its six decimals.
     const std::vector<double> file = numbers_in(r.file("impulse.rmz"));
@@ -112,10 +115,9 @@ TEST(TypedDesigns, ReportAndFileHoldTheEquirippleFilter) {
 // A band of weight 0 asks nothing of the filter: the weighted bands keep the same grid points,
 // so the minimax problem, and with it the unique optimum, is that of the design without it.
 TEST(TypedDesigns, BandOfWeightZeroIsLeftOut) {
-  const fir::DesignParams with = firtest::make_params(
-      31, 1, {{0.0, 0.1, 1.0, 1.0}, {0.11, 0.14, 0.5, 0.0}, {0.15, 0.5, 0.0, 1.0}});
-  const fir::DesignParams without =
-      firtest::make_params(31, 1, {{0.0, 0.1, 1.0, 1.0}, {0.15, 0.5, 0.0, 1.0}});
+  const fir::DesignParams with =
+      firtest::make_params(31, 1, {{0.0, 0.1, 1.0, 1.0}, {0.11, 0.14, 0.5, 0.0}, {0.15, 0.5, 0.0, 1.0}});
+  const fir::DesignParams without = firtest::make_params(31, 1, {{0.0, 0.1, 1.0, 1.0}, {0.15, 0.5, 0.0, 1.0}});
   const firtest::Design a = firtest::design_in_process(with);
   const firtest::Design b = firtest::design_in_process(without);
   ASSERT_EQ(a.refusal, "");

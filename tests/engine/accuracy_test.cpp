@@ -20,7 +20,8 @@ TEST(RecoveredAccuracy, EqualsTheDeviationOnConvergedDesigns) {
   for (int choice = 1; choice <= 4; ++choice) {
     const Design d = design_in_process(enginetest::example(choice));
     const fir::Result& a = d.result;
-    EXPECT_NEAR(a.accuracy_error / d.dev, 1.0, 1e-8) << "example " << choice << ": error " << a.accuracy_error << ", dev " << d.dev;
+    EXPECT_NEAR(a.accuracy_error / d.dev, 1.0, 1e-8)
+        << "example " << choice << ": error " << a.accuracy_error << ", dev " << d.dev;
     EXPECT_FALSE(a.inaccurate) << "example " << choice;
   }
   // An exact design (all gains 0): deviation and error both zero, no warning.
@@ -100,13 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Converged; a wide transition inside the band range makes the interpolant huge there
         // and the recovery loses every digit.
-        Missed{"WideGap107",
-               make_params(107, 1, {{0.0, 0.1, 0.0, 1.0}, {0.39, 0.41, 1.0, 1.0}, {0.43, 0.5, 0.0, 1.0}}),
+        Missed{"WideGap107", make_params(107, 1, {{0.0, 0.1, 0.0, 1.0}, {0.39, 0.41, 1.0, 1.0}, {0.43, 0.5, 0.0, 1.0}}),
                "107 1 3 16\n0 0.1 0.39 0.41 0.43 0.5\n0 1\n1 1\n0 1\n", nullptr},
         Missed{"FourBands103",
-               make_params(103, 1,
-                           {{0.0, 0.12, 0.0, 40.0}, {0.19, 0.2, 0.0, 1.0}, {0.21, 0.32, 1.0, 10.0},
-                            {0.45, 0.5, 0.0, 1.0}}),
+               make_params(
+                   103, 1,
+                   {{0.0, 0.12, 0.0, 40.0}, {0.19, 0.2, 0.0, 1.0}, {0.21, 0.32, 1.0, 10.0}, {0.45, 0.5, 0.0, 1.0}}),
                "103 1 4 16\n0 0.12 0.19 0.2 0.21 0.32 0.45 0.5\n0 40\n0 1\n1 10\n0 1\n", nullptr},
         // Stopped at 25 passes.
         Missed{"PassLimit95", make_params(95, 1, {{0.0, 0.2, 1.0, 1.0}, {0.205, 0.4, 0.0, 1.0}}),

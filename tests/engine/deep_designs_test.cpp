@@ -89,16 +89,27 @@ const fir::FilterType kBandpass = fir::FilterType::kBandpass;
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, DeepChain,
-    ::testing::Values(
-        Chain{"Lowpass", kBandpass, {{0.0, 0.1, 1.0, 1.0}, {0.3, 0.5, 0.0, 1.0}}, {41, 61, 81, 85, 91, 97, 101, 127, 201, 1001}},
-        Chain{"LowpassEven", kBandpass, {{0.0, 0.1, 1.0, 1.0}, {0.3, 0.5, 0.0, 1.0}}, {40, 60, 80, 90, 100, 128, 256, 1000}},
-        Chain{"ThreeBandBandpass",
-              kBandpass,
-              {{0.0, 0.1, 0.0, 1.0}, {0.2, 0.3, 1.0, 1.0}, {0.4, 0.5, 0.0, 1.0}},
-              {31, 61, 91, 121, 151, 201, 301, 1001}},
-        Chain{"HeavilyWeightedPassband", kBandpass, {{0.1, 0.2, 1.0, 1e3}, {0.3, 0.5, 0.0, 1.0}}, {65, 81, 95, 111, 127, 255}},
-        Chain{"Hilbert", fir::FilterType::kHilbert, {{0.02, 0.48, 1.0, 1.0}}, {63, 127, 255, 511, 1023}},
-        Chain{"Differentiator", fir::FilterType::kDifferentiator, {{0.0, 0.45, 1.0, 1.0}}, {32, 64, 100, 128, 200, 256, 1024}}),
+    ::testing::Values(Chain{"Lowpass",
+                            kBandpass,
+                            {{0.0, 0.1, 1.0, 1.0}, {0.3, 0.5, 0.0, 1.0}},
+                            {41, 61, 81, 85, 91, 97, 101, 127, 201, 1001}},
+                      Chain{"LowpassEven",
+                            kBandpass,
+                            {{0.0, 0.1, 1.0, 1.0}, {0.3, 0.5, 0.0, 1.0}},
+                            {40, 60, 80, 90, 100, 128, 256, 1000}},
+                      Chain{"ThreeBandBandpass",
+                            kBandpass,
+                            {{0.0, 0.1, 0.0, 1.0}, {0.2, 0.3, 1.0, 1.0}, {0.4, 0.5, 0.0, 1.0}},
+                            {31, 61, 91, 121, 151, 201, 301, 1001}},
+                      Chain{"HeavilyWeightedPassband",
+                            kBandpass,
+                            {{0.1, 0.2, 1.0, 1e3}, {0.3, 0.5, 0.0, 1.0}},
+                            {65, 81, 95, 111, 127, 255}},
+                      Chain{"Hilbert", fir::FilterType::kHilbert, {{0.02, 0.48, 1.0, 1.0}}, {63, 127, 255, 511, 1023}},
+                      Chain{"Differentiator",
+                            fir::FilterType::kDifferentiator,
+                            {{0.0, 0.45, 1.0, 1.0}},
+                            {32, 64, 100, 128, 200, 256, 1024}}),
     [](const ::testing::TestParamInfo<Chain>& i) { return std::string(i.param.name); });
 
 // Every other tap of an odd Hilbert transformer whose band is symmetric about 0.25 is zero by

@@ -1,8 +1,8 @@
 // The Design parameters of a built-in example (menu choice 1..4).
 #pragma once
 
-#include "driver/examples.h"
 #include "driver/design_params.h"
+#include "driver/examples.h"
 
 namespace enginetest {
 

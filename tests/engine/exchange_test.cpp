@@ -1,5 +1,7 @@
 // The exchange iteration: pass counts and deviations of the menu examples, its progress text,
 // the two ways it stops without converging, and what it leaves in the Design state.
+#include "engine/exchange.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -8,10 +10,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine/workspace.h"
-#include "engine/exchange.h"
-#include "engine/grid.h"
 #include "driver/design_params.h"
+#include "engine/grid.h"
+#include "engine/workspace.h"
 #include "tests/engine/example_params.h"
 #include "tests/support/optimality.h"
 #include "tests/support/run_program.h"
@@ -106,8 +107,7 @@ constexpr const char* kLimit =
     "Iteration limit of 25 reached\n"
     "The deviation may be larger than reported\n"
     "Check with frequency response\n";
-constexpr const char* kTwentyFive =
-    "Iteration 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n 21 22 23 24 25";
+constexpr const char* kTwentyFive = "Iteration 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n 21 22 23 24 25";
 
 struct Unconverged {
   const char* name;
@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         // rounding noise below that of the one before.
         Unconverged{"AllPass5", make_params(5, 1, {{0.0, 0.5, 1.0, 1.0}}), std::string("Iteration 1 2") + kRounding,
                     "5 1 1 16\n0 0.5\n1 1\n", false},
-        Unconverged{"AllPass15", make_params(15, 1, {{0.0, 0.5, 1.0, 1.0}}),
-                    std::string("Iteration 1 2 3") + kRounding, "15 1 1 16\n0 0.5\n1 1\n", false},
+        Unconverged{"AllPass15", make_params(15, 1, {{0.0, 0.5, 1.0, 1.0}}), std::string("Iteration 1 2 3") + kRounding,
+                    "15 1 1 16\n0 0.5\n1 1\n", false},
         // A coarse grid (density 3) and a narrow transition band.
         Unconverged{"CoarseLowpass63", make_params(63, 1, {{0.0, 0.2, 1.0, 1.0}, {0.22, 0.5, 0.0, 1.0}}, 3),
                     std::string(kTwentyFive) + kLimit, "63 1 2 3\n0 0.2 0.22 0.5\n1 1\n0 1\n", true},
@@ -158,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         // error levels to NaN: a NaN never beats a level, so no climb moves onto it, and the
         // second pass ends on the deviation check.
         Unconverged{"OverflowingLevels51", make_params(51, 1, {{0.367, 0.5, -99999999999.0, DBL_MAX}}),
-                    std::string("Iteration 1 2") + kRounding, "51 1 1 16\n0.367 0.5\n-99999999999 1e400\n",
-                    false}),
+                    std::string("Iteration 1 2") + kRounding, "51 1 1 16\n0.367 0.5\n-99999999999 1e400\n", false}),
     [](const ::testing::TestParamInfo<Unconverged>& i) { return std::string(i.param.name); });
 
 TEST(Unconverging, AllPassImpulseResponseIsStillTheUnitImpulse) {

@@ -1,5 +1,7 @@
 // Grid construction: symmetry case, nfcns, the band fill, the last-point rule, the symmetry
 // factor and the initial extremal set, on the menu examples and a few layouts at the limits.
+#include "engine/grid.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "engine/workspace.h"
-#include "engine/grid.h"
 #include "tests/engine/example_params.h"
 #include "tests/support/optimality.h"
 
@@ -46,7 +47,7 @@ struct ExampleFacts {
   std::vector<double> band_ends;  // upper edge of each band, at the band's last fill index
   std::vector<int> band_last;     // that fill index (the last one is the fill count)
   int ngrid;
-  int spacing;                    // s of the initial set
+  int spacing;  // s of the initial set
 };
 
 void PrintTo(const ExampleFacts& e, std::ostream* os) { *os << "example " << e.choice; }
@@ -71,18 +72,19 @@ TEST_P(ExampleGrid, CaseFillAndInitialSet) {
   EXPECT_EQ(initial_set(), spaced_set(e.nfcns, e.spacing, e.ngrid));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MenuExamples, ExampleGrid,
-    ::testing::Values(
-        // Lowpass: 31 + 131 points, the last (0.5) dropped.
-        ExampleFacts{1, 2, 12, {0.08, 0.5}, {31, 162}, 161, 13},
-        // Bandpass: 52 + 77 + 39 points, the last dropped.
-        ExampleFacts{2, 2, 16, {0.1, 0.35, 0.5}, {52, 129, 168}, 167, 10},
-        // Differentiator: 256 points, none dropped.
-        ExampleFacts{3, 4, 16, {0.5}, {256}, 256, 15},
-        // Hilbert transformer: 145 points, none dropped.
-        ExampleFacts{4, 4, 10, {0.5}, {145}, 145, 14}),
-    [](const ::testing::TestParamInfo<ExampleFacts>& i) { return "Example" + std::to_string(i.param.choice); });
+INSTANTIATE_TEST_SUITE_P(MenuExamples, ExampleGrid,
+                         ::testing::Values(
+                             // Lowpass: 31 + 131 points, the last (0.5) dropped.
+                             ExampleFacts{1, 2, 12, {0.08, 0.5}, {31, 162}, 161, 13},
+                             // Bandpass: 52 + 77 + 39 points, the last dropped.
+                             ExampleFacts{2, 2, 16, {0.1, 0.35, 0.5}, {52, 129, 168}, 167, 10},
+                             // Differentiator: 256 points, none dropped.
+                             ExampleFacts{3, 4, 16, {0.5}, {256}, 256, 15},
+                             // Hilbert transformer: 145 points, none dropped.
+                             ExampleFacts{4, 4, 10, {0.5}, {145}, 145, 14}),
+                         [](const ::testing::TestParamInfo<ExampleFacts>& i) {
+                           return "Example" + std::to_string(i.param.choice);
+                         });
 
 TEST(ExampleGridValues, LowpassSpacingIsOne384th) {
   build(example(1));
@@ -146,8 +148,8 @@ TEST(LongestFilters, SixtyFourTermsForEvenLengthsAndCase1) {
   struct Row {
     int nfilt, jtype, nfcns, symmetry_case;
   };
-  for (const Row& r : {Row{128, 1, 64, 2}, Row{128, 3, 64, 4}, Row{127, 3, 63, 3}, Row{3, 3, 1, 3},
-                       Row{3, 1, 2, 1}, Row{4, 2, 2, 4}}) {
+  for (const Row& r : {Row{128, 1, 64, 2}, Row{128, 3, 64, 4}, Row{127, 3, 63, 3}, Row{3, 3, 1, 3}, Row{3, 1, 2, 1},
+                       Row{4, 2, 2, 4}}) {
     const fir::FilterCase fc = build(make_params(r.nfilt, r.jtype, {{0.1, 0.4, 1.0, 1.0}}));
     EXPECT_EQ(ws.nfcns, r.nfcns) << "nfilt " << r.nfilt << " jtype " << r.jtype;
     EXPECT_EQ(case_number(fc), r.symmetry_case) << "nfilt " << r.nfilt << " jtype " << r.jtype;
@@ -174,8 +176,8 @@ TEST(FirstAndLastPoints, PointAtHalfDroppedOnlyInCases2And3) {
     bool dropped;
   };
   // 24 or 25 taps, delf 1/384 (case 1: 1/416 for 13 terms).
-  for (const Row& r : {Row{24, 1, 0.5, true}, Row{23, 3, 0.5, true}, Row{25, 1, 0.5, false},
-                       Row{24, 3, 0.5, false}, Row{24, 1, 0.5 - 1.0 / 384.0, false}}) {
+  for (const Row& r : {Row{24, 1, 0.5, true}, Row{23, 3, 0.5, true}, Row{25, 1, 0.5, false}, Row{24, 3, 0.5, false},
+                       Row{24, 1, 0.5 - 1.0 / 384.0, false}}) {
     build(make_params(r.nfilt, r.jtype, {{0.1, r.upper, 1.0, 1.0}}));
     EXPECT_EQ(ws.grid[ws.ngrid] != r.upper, r.dropped)
         << "nfilt " << r.nfilt << " jtype " << r.jtype << " upper " << r.upper;

@@ -1,4 +1,6 @@
 // d and gee against direct Lagrange interpolation in long double.
+#include "engine/interpolation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,12 +9,10 @@
 #include "engine/constants.h"
 #include "engine/workspace.h"
 #include "tests/support/optimality.h"
-#include "engine/interpolation.h"
 
 namespace {
 
 fir::Workspace& ws = firtest::workspace();
-
 
 // Abscissae like an extremal set: cosines of frequencies spread over [0, 0.5], decreasing,
 // slightly irregular so no symmetry hides an error.

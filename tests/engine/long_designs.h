@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/design.h"
 #include "driver/refusal_text.h"
+#include "engine/design.h"
 #include "engine/refined.h"
 #include "tests/support/true_optimum.h"
 

@@ -1,13 +1,14 @@
 // Optimality of finished designs, checked independently of the engine: the whole impulse
 // response is rebuilt from h and its weighted error must alternate nfcns + 1 times at the
 // level dev and stay within dev everywhere on the grid (the alternation theorem).
+#include "tests/support/optimality.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/engine/design_table.h"
-#include "tests/support/optimality.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ TEST_P(Equiripple, AlternatesAtDevAndNeverExceedsIt) {
   EXPECT_TRUE(firtest::IsEquiripple(p, d.taps, d.dev));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Designs, Equiripple, ::testing::ValuesIn(enginetest::design_table()),
-    [](const ::testing::TestParamInfo<DesignRow>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Designs, Equiripple, ::testing::ValuesIn(enginetest::design_table()),
+                         [](const ::testing::TestParamInfo<DesignRow>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -4,6 +4,8 @@
 // amplitude Q(f) P(f), Q the symmetry factor of the case (1, cos(pi f), sin(2 pi f),
 // sin(pi f)). That identity is checked for every length, and the short lengths against the
 // rule tables.
+#include "engine/unfold.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "engine/workspace.h"
-#include "engine/unfold.h"
 #include "tests/support/optimality.h"
 
 namespace {
@@ -95,21 +96,20 @@ TEST_P(ShortLengths, RulesForSmallNfcns) {
 }
 
 // alpha values chosen so that every product and sum below is exact.
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ShortLengths,
-    ::testing::Values(
-        // 3, case 1: h1 = alpha2 / 2, h2 = alpha1.
-        ShortRow{3, false, {0.5, 0.75}, {0.375, 0.5}},
-        // 3, case 3: nfcns 1, h1 = alpha1 / 2, centre 0.
-        ShortRow{3, true, {0.75}, {0.375, 0.0}},
-        // 4, case 2: h1 = alpha2 / 4, h2 = alpha1 / 2 + alpha2 / 4.
-        ShortRow{4, false, {0.5, 0.75}, {0.1875, 0.4375}},
-        // 4, case 4: h1 = alpha2 / 4, h2 = alpha1 / 2 - alpha2 / 4.
-        ShortRow{4, true, {0.5, 0.75}, {0.1875, 0.0625}},
-        // 5, case 1: h1 = alpha3 / 2, h2 = alpha2 / 2, h3 = alpha1.
-        ShortRow{5, false, {0.5, 0.75, 0.25}, {0.125, 0.375, 0.5}},
-        // 5, case 3: h1 = alpha2 / 4, h2 = alpha1 / 2 (alpha3 is 0), centre 0.
-        ShortRow{5, true, {0.5, 0.75}, {0.1875, 0.25, 0.0}}),
-    [](const ::testing::TestParamInfo<ShortRow>& i) { return row_name(i.param); });
+INSTANTIATE_TEST_SUITE_P(Rules, ShortLengths,
+                         ::testing::Values(
+                             // 3, case 1: h1 = alpha2 / 2, h2 = alpha1.
+                             ShortRow{3, false, {0.5, 0.75}, {0.375, 0.5}},
+                             // 3, case 3: nfcns 1, h1 = alpha1 / 2, centre 0.
+                             ShortRow{3, true, {0.75}, {0.375, 0.0}},
+                             // 4, case 2: h1 = alpha2 / 4, h2 = alpha1 / 2 + alpha2 / 4.
+                             ShortRow{4, false, {0.5, 0.75}, {0.1875, 0.4375}},
+                             // 4, case 4: h1 = alpha2 / 4, h2 = alpha1 / 2 - alpha2 / 4.
+                             ShortRow{4, true, {0.5, 0.75}, {0.1875, 0.0625}},
+                             // 5, case 1: h1 = alpha3 / 2, h2 = alpha2 / 2, h3 = alpha1.
+                             ShortRow{5, false, {0.5, 0.75, 0.25}, {0.125, 0.375, 0.5}},
+                             // 5, case 3: h1 = alpha2 / 4, h2 = alpha1 / 2 (alpha3 is 0), centre 0.
+                             ShortRow{5, true, {0.5, 0.75}, {0.1875, 0.25, 0.0}}),
+                         [](const ::testing::TestParamInfo<ShortRow>& i) { return row_name(i.param); });
 
 }  // namespace

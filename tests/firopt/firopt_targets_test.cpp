@@ -10,11 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/refined.h"
 #include "firopt/judge.h"
@@ -63,8 +62,7 @@ std::vector<std::string> args_of(const TargetRow& row, const std::string& taps) 
   if (row.fs != 0) a.insert(a.end(), {"--fs", number(row.fs)});
   for (const TargetBand& b : row.bands) {
     a.push_back("--band");
-    a.push_back(number(b.lower) + "," + number(b.upper) + "," + number(b.value) + "," + b.key + "=" +
-                number(b.number));
+    a.push_back(number(b.lower) + "," + number(b.upper) + "," + number(b.value) + "," + b.key + "=" + number(b.number));
   }
   return a;
 }
@@ -104,9 +102,9 @@ long double independent_error(const TargetRow& row, const TargetBand& b, const s
     const long double e = independent_error(row, row.bands[i], taps);
     const long double t = bound_of(row, row.bands[i]);
     if (!(e <= t)) {
-      return ::testing::AssertionFailure() << taps.size() << " taps: band " << i + 1 << " reaches "
-                                           << static_cast<double>(e) << " against its target "
-                                           << static_cast<double>(t);
+      return ::testing::AssertionFailure()
+             << taps.size() << " taps: band " << i + 1 << " reaches " << static_cast<double>(e)
+             << " against its target " << static_cast<double>(t);
     }
   }
   return ::testing::AssertionSuccess() << taps.size() << " taps meet every target";
@@ -114,14 +112,22 @@ long double independent_error(const TargetRow& row, const TargetBand& b, const s
 
 const std::vector<TargetRow> kTargetRows = {
     {"lowpass", FilterType::kBandpass, 0, {{0.0, 0.2, 1.0, "ripple", 0.5}, {0.25, 0.5, 0.0, "atten", 50}}},
-    {"highpass_hz", FilterType::kBandpass, 8000,
+    {"highpass_hz",
+     FilterType::kBandpass,
+     8000,
      {{0.0, 1000.0, 0.0, "atten", 60}, {1400.0, 4000.0, 1.0, "ripple", 0.2}}},
-    {"bandpass", FilterType::kBandpass, 0,
+    {"bandpass",
+     FilterType::kBandpass,
+     0,
      {{0.0, 0.1, 0.0, "atten", 50}, {0.15, 0.3, 1.0, "ripple", 1}, {0.35, 0.5, 0.0, "atten", 50}}},
-    {"bandstop", FilterType::kBandpass, 0,
+    {"bandstop",
+     FilterType::kBandpass,
+     0,
      {{0.0, 0.1, 1.0, "ripple", 0.5}, {0.15, 0.3, 0.0, "atten", 50}, {0.35, 0.5, 1.0, "ripple", 0.5}}},
     {"hilbert", FilterType::kHilbert, 0, {{0.05, 0.45, 1.0, "ripple", 0.1}}},
-    {"differentiator_with_stopband", FilterType::kDifferentiator, 0,
+    {"differentiator_with_stopband",
+     FilterType::kDifferentiator,
+     0,
      {{0.0, 0.2, 1.0, "dev", 0.01}, {0.3, 0.5, 0.0, "atten", 40}}},
     {"differentiator_full_band", FilterType::kDifferentiator, 0, {{0.0, 0.45, 2.0, "dev", 0.002}}},
 };
@@ -191,10 +197,14 @@ void PrintTo(const Conversion& c, std::ostream* os) { *os << c.name; }
 const std::vector<Conversion> kConversions = {
     // 10^(0.1/20) = 1.0115794542598986: T = 0.0115794542598986 / 2.0115794542598986.
     // 10^(-80/20) = 1e-4, G = 1.
-    {"ripple_tenth_db_atten_80", {"--band", "0,0.2,1,ripple=0.1", "--band", "0.3,0.5,0,atten=80"},
-     {0.0057563991496219, 1e-4}, {173.71971157797, 1e4}},
+    {"ripple_tenth_db_atten_80",
+     {"--band", "0,0.2,1,ripple=0.1", "--band", "0.3,0.5,0,atten=80"},
+     {0.0057563991496219, 1e-4},
+     {173.71971157797, 1e4}},
     // G = 2: T = 2 10^(-3) = 0.002; ripple about 2: 2 x 0.0287743683319973.
-    {"gain_two", {"--band", "0,0.2,2,ripple=0.5", "--band", "0.3,0.5,0,atten=60"}, {0.0575487366639946, 0.002},
+    {"gain_two",
+     {"--band", "0,0.2,2,ripple=0.5", "--band", "0.3,0.5,0,atten=60"},
+     {0.0575487366639946, 0.002},
      {17.376576063496, 500}},
     // Bands all of value 0: G = 1; 20 dB gives 0.1.
     {"all_zero", {"--band", "0,0.5,0,atten=20"}, {0.1}, {10}},
@@ -236,7 +246,9 @@ const std::vector<EstimateCase> kEstimates = {
     {"two_bands", {"--band", "0,0.1,1,dev=0.01", "--band", "0.15,0.5,0,dev=0.001"}, 52, 52},
     // The narrowest of two gaps (0.05, not 0.1), the two smallest of three targets.
     {"three_bands",
-     {"--band", "0,0.1,0,dev=0.001", "--band", "0.2,0.3,1,dev=0.01", "--band", "0.35,0.5,0,dev=0.1"}, 52, 52},
+     {"--band", "0,0.1,0,dev=0.001", "--band", "0.2,0.3,1,dev=0.01", "--band", "0.35,0.5,0,dev=0.1"},
+     52,
+     52},
     // One band: Df = 0.05, its distance to 0 (0.05 to 0.5 is nearer); dp = ds = 0.001:
     // (60 - 13) / 0.73 + 1 = 65.38, so 66.
     {"one_band", {"--type", "hilbert", "--band", "0.05,0.45,1,dev=0.001"}, 66, 66},
@@ -308,8 +320,8 @@ fir::Requirements lowpass_of(int taps) {
 
 // Targets of 1e-12: a length is found and its own filter meets them.
 TEST(FiroptDeep, AutoFindsALengthWhoseFilterMeetsTargetsOf1e12) {
-  const firtest::RunResult r = firopt({"--taps", "auto", "--format", "json", "--band", "0,0.1,1,dev=1e-12", "--band",
-                                       "0.3,0.5,0,dev=1e-12"});
+  const firtest::RunResult r =
+      firopt({"--taps", "auto", "--format", "json", "--band", "0,0.1,1,dev=1e-12", "--band", "0.3,0.5,0,dev=1e-12"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Json j = Json::parse(r.out);
   const std::vector<double> taps = j["coefficients"].get<std::vector<double>>();
@@ -378,8 +390,8 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-const std::vector<std::string> kQuantizedLowpass = {"--taps", "25", "--band", "0,0.2,1,ripple=1", "--band",
-                                                    "0.25,0.5,0,atten=40"};
+const std::vector<std::string> kQuantizedLowpass = {"--taps",           "25",     "--band",
+                                                    "0,0.2,1,ripple=1", "--band", "0.25,0.5,0,atten=40"};
 
 class Quantize : public ::testing::TestWithParam<int> {};
 
@@ -410,8 +422,8 @@ TEST_P(Quantize, NearestMultiplesInEveryFormat) {
   const std::vector<double> achieved = j["achieved"];
   std::vector<double> qtaps;
   for (const long long v : k) qtaps.push_back(static_cast<double>(v) * unit);
-  const TargetRow row{"lowpass", FilterType::kBandpass, 0,
-                      {{0.0, 0.2, 1.0, "ripple", 1}, {0.25, 0.5, 0.0, "atten", 40}}};
+  const TargetRow row{
+      "lowpass", FilterType::kBandpass, 0, {{0.0, 0.2, 1.0, "ripple", 1}, {0.25, 0.5, 0.0, "atten", 40}}};
   for (std::size_t i = 0; i < row.bands.size(); ++i) {
     const long double e = independent_error(row, row.bands[i], qtaps);
     EXPECT_NEAR(achieved[i], static_cast<double>(e), 1e-9 * static_cast<double>(e)) << "band " << i + 1;
@@ -461,20 +473,25 @@ TEST_P(Quantize, CArrayCompilesToTheJsonIntegers) {
   ASSERT_TRUE(r.status == 0 || r.status == 4) << r.err;
   std::string check = "#include \"taps.h\"\n#include <stdio.h>\nstatic const long long expected[] = {\n";
   for (const long long v : k) check += "  " + std::to_string(v) + "LL,\n";
-  check += "};\n"
-           "_Static_assert(sizeof lowpass[0] == " + std::to_string(width) + ", \"width\");\n"
-           "_Static_assert(sizeof lowpass == sizeof expected / sizeof expected[0] * sizeof lowpass[0], \"length\");\n"
-           "_Static_assert(LOWPASS_FRAC_BITS == " + std::to_string(b) + ", \"bits\");\n"
-           "int main(void) {\n"
-           "  int wrong = 0;\n"
-           "  for (unsigned i = 0; i < sizeof expected / sizeof expected[0]; ++i)\n"
-           "    if (lowpass[i] != expected[i]) { printf(\"element %u differs\\n\", i); ++wrong; }\n"
-           "  return wrong == 0 ? 0 : 1;\n"
-           "}\n";
+  check +=
+      "};\n"
+      "_Static_assert(sizeof lowpass[0] == " +
+      std::to_string(width) +
+      ", \"width\");\n"
+      "_Static_assert(sizeof lowpass == sizeof expected / sizeof expected[0] * sizeof lowpass[0], \"length\");\n"
+      "_Static_assert(LOWPASS_FRAC_BITS == " +
+      std::to_string(b) +
+      ", \"bits\");\n"
+      "int main(void) {\n"
+      "  int wrong = 0;\n"
+      "  for (unsigned i = 0; i < sizeof expected / sizeof expected[0]; ++i)\n"
+      "    if (lowpass[i] != expected[i]) { printf(\"element %u differs\\n\", i); ++wrong; }\n"
+      "  return wrong == 0 ? 0 : 1;\n"
+      "}\n";
   firtest::write_file(r.path("check.c"), check);
   // The header is C: compiled as C11 with the C++ compiler's C mode.
-  const std::string command = "cd '" + r.dir->path() + "' && '" + cxx +
-                              "' -x c -std=c11 -Wall -Wextra -Werror -o check check.c && ./check";
+  const std::string command =
+      "cd '" + r.dir->path() + "' && '" + cxx + "' -x c -std=c11 -Wall -Wextra -Werror -o check check.c && ./check";
   const int status = std::system(command.c_str());
   ASSERT_NE(status, -1);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << r.file("taps.h");
@@ -494,8 +511,8 @@ TEST(FiroptQuantize, IntegerBeyondThirtyTwoBitsFails) {
 // Met in floating point at 31 taps, but not with 10 fractional bits: the search steps on until
 // the integers meet, and the lengths it passed miss once quantized.
 TEST(FiroptQuantize, CoarseIntegersMakeTheSearchGoLonger) {
-  const TargetRow row{"lowpass", FilterType::kBandpass, 0,
-                      {{0.0, 0.2, 1.0, "ripple", 1}, {0.25, 0.5, 0.0, "atten", 40}}};
+  const TargetRow row{
+      "lowpass", FilterType::kBandpass, 0, {{0.0, 0.2, 1.0, "ripple", 1}, {0.25, 0.5, 0.0, "atten", 40}}};
   std::vector<std::string> args = args_of(row, "auto");
   const firtest::RunResult plain = firopt(args);
   ASSERT_EQ(plain.status, 0) << plain.err;

@@ -14,11 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/design.h"
 #include "engine/refined.h"
@@ -83,7 +82,7 @@ struct Row {
   int taps;
   fir::FilterType type;
   int grid;
-  double fs;  // 0: edges in cycles per sample
+  double fs;                               // 0: edges in cycles per sample
   std::vector<firtest::BandValues> bands;  // as given to firopt (Hz with fs)
 };
 
@@ -93,23 +92,46 @@ using fir::FilterType;
 
 const std::vector<Row> kRows = {
     {"lowpass_24", 24, FilterType::kBandpass, 16, 0, {{0.0, 0.08, 1.0, 1.0}, {0.16, 0.5, 0.0, 1.0}}},
-    {"bandpass_32", 32, FilterType::kBandpass, 16, 0,
+    {"bandpass_32",
+     32,
+     FilterType::kBandpass,
+     16,
+     0,
      {{0.0, 0.1, 0.0, 10.0}, {0.2, 0.35, 1.0, 1.0}, {0.425, 0.5, 0.0, 10.0}}},
     {"differentiator_32", 32, FilterType::kDifferentiator, 16, 0, {{0.0, 0.5, 1.0, 1.0}}},
     {"hilbert_20", 20, FilterType::kHilbert, 16, 0, {{0.05, 0.5, 1.0, 1.0}}},
     {"hilbert_odd_31", 31, FilterType::kHilbert, 16, 0, {{0.05, 0.45, 1.0, 1.0}}},
-    {"differentiator_odd_with_stopband", 33, FilterType::kDifferentiator, 16, 0,
+    {"differentiator_odd_with_stopband",
+     33,
+     FilterType::kDifferentiator,
+     16,
+     0,
      {{0.0, 0.2, 1.0, 1.0}, {0.3, 0.45, 0.0, 1.0}}},
-    {"bandstop_grid_8", 41, FilterType::kBandpass, 8, 0,
+    {"bandstop_grid_8",
+     41,
+     FilterType::kBandpass,
+     8,
+     0,
      {{0.0, 0.1, 1.0, 1.0}, {0.17, 0.3, 0.0, 2.0}, {0.37, 0.5, 1.0, 1.0}}},
-    {"zero_width_band", 25, FilterType::kBandpass, 16, 0,
+    {"zero_width_band",
+     25,
+     FilterType::kBandpass,
+     16,
+     0,
      {{0.0, 0.2, 1.0, 1.0}, {0.3, 0.3, 0.5, 1.0}, {0.4, 0.5, 0.0, 1.0}}},
-    {"touching_bands_of_one_value", 25, FilterType::kBandpass, 16, 0,
+    {"touching_bands_of_one_value",
+     25,
+     FilterType::kBandpass,
+     16,
+     0,
      {{0.0, 0.1, 0.0, 1.0}, {0.2, 0.3, 1.0, 1.0}, {0.3, 0.35, 1.0, 4.0}, {0.45, 0.5, 0.0, 1.0}}},
     // Edges in Hz where edge / RATE and edge * (1 / RATE) are different doubles.
-    {"lowpass_hz_63", 63, FilterType::kBandpass, 16, 48000.0,
-     {{0.0, 4600.0, 1.0, 1.0}, {5200.0, 24000.0, 0.0, 10.0}}},
-    {"highpass_hz_odd_edges", 45, FilterType::kBandpass, 20, 44100.0,
+    {"lowpass_hz_63", 63, FilterType::kBandpass, 16, 48000.0, {{0.0, 4600.0, 1.0, 1.0}, {5200.0, 24000.0, 0.0, 10.0}}},
+    {"highpass_hz_odd_edges",
+     45,
+     FilterType::kBandpass,
+     20,
+     44100.0,
      {{0.0, 2900.0, 0.0, 3.0}, {4200.0, 22050.0, 1.0, 1.0}}},
 };
 
@@ -140,8 +162,8 @@ fir::Requirements requirements_of(const Row& row) {
 
 // The command line of a row, with the console's numerics (--classic) unless `refined`.
 std::vector<std::string> args_of(const Row& row, const std::string& format_name, bool refined = false) {
-  std::vector<std::string> a = {"--taps", std::to_string(row.taps), "--type", type_word(row.type), "--grid",
-                                std::to_string(row.grid), "--format", format_name};
+  std::vector<std::string> a = {"--taps", std::to_string(row.taps), "--type",   type_word(row.type),
+                                "--grid", std::to_string(row.grid), "--format", format_name};
   if (!refined) a.push_back("--classic");
   if (row.fs != 0) {
     a.push_back("--fs");
@@ -226,8 +248,8 @@ TEST_P(BothWays, ConsoleFiroptAndEngineGiveTheSameDesign) {
   const std::vector<double> coefficients = j["coefficients"].get<std::vector<double>>();
   ASSERT_EQ(coefficients.size(), here.taps.size());
   for (size_t i = 0; i < coefficients.size(); ++i) {
-    EXPECT_EQ(bits(coefficients[i]), bits(here.taps[i])) << "h[" << i << "] " << coefficients[i] << " vs "
-                                                         << here.taps[i];
+    EXPECT_EQ(bits(coefficients[i]), bits(here.taps[i]))
+        << "h[" << i << "] " << coefficients[i] << " vs " << here.taps[i];
   }
   EXPECT_EQ(bits(j["deviation"].get<double>()), bits(here.result.dev));
   EXPECT_EQ(j["passes"], here.result.passes);
@@ -264,8 +286,7 @@ TEST_P(BothWays, ConsoleFiroptAndEngineGiveTheSameDesign) {
   EXPECT_EQ(report.passes, j["passes"].get<int>());
   ASSERT_EQ(report.deviation.size(), row.bands.size());
   for (size_t b = 0; b < row.bands.size(); ++b) {
-    EXPECT_EQ(report.deviation[b], trimmed(format("%15.8f", j["bands"][b]["deviation"].get<double>())))
-        << "band " << b;
+    EXPECT_EQ(report.deviation[b], trimmed(format("%15.8f", j["bands"][b]["deviation"].get<double>()))) << "band " << b;
   }
 }
 
@@ -335,29 +356,29 @@ TEST_P(BothWays, CArrayCompilesToTheSameDoubles) {
   args.insert(args.end(), {"--name", "designed_taps", "--output", "taps.h"});
   const firtest::RunResult r = firopt(args);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.file("taps.h").rfind("/* firopt: " + type_word(row.type) + " filter, " + std::to_string(row.taps) +
-                                       " taps",
-                                   0),
-            0u)
+  EXPECT_EQ(
+      r.file("taps.h").rfind("/* firopt: " + type_word(row.type) + " filter, " + std::to_string(row.taps) + " taps", 0),
+      0u)
       << r.file("taps.h");
 
   std::string check = "#include <cstdio>\n#include <cstring>\n#include \"taps.h\"\n";
   check += "static const unsigned long long expected[] = {\n";
   for (const double v : want) check += "  " + std::to_string(bits(v)) + "ULL,\n";
-  check += "};\n"
-           "static_assert(sizeof designed_taps == sizeof expected, \"length\");\n"
-           "int main() {\n"
-           "  int wrong = 0;\n"
-           "  for (unsigned i = 0; i < sizeof expected / sizeof expected[0]; ++i) {\n"
-           "    unsigned long long b;\n"
-           "    std::memcpy(&b, &designed_taps[i], sizeof b);\n"
-           "    if (b != expected[i]) { std::printf(\"element %u differs\\n\", i); ++wrong; }\n"
-           "  }\n"
-           "  return wrong == 0 ? 0 : 1;\n"
-           "}\n";
+  check +=
+      "};\n"
+      "static_assert(sizeof designed_taps == sizeof expected, \"length\");\n"
+      "int main() {\n"
+      "  int wrong = 0;\n"
+      "  for (unsigned i = 0; i < sizeof expected / sizeof expected[0]; ++i) {\n"
+      "    unsigned long long b;\n"
+      "    std::memcpy(&b, &designed_taps[i], sizeof b);\n"
+      "    if (b != expected[i]) { std::printf(\"element %u differs\\n\", i); ++wrong; }\n"
+      "  }\n"
+      "  return wrong == 0 ? 0 : 1;\n"
+      "}\n";
   firtest::write_file(r.path("check.cpp"), check);
-  const std::string command = "cd '" + r.dir->path() + "' && '" + cxx +
-                              "' -std=c++17 -Wall -Wextra -Werror -o check check.cpp && ./check";
+  const std::string command =
+      "cd '" + r.dir->path() + "' && '" + cxx + "' -std=c++17 -Wall -Wextra -Werror -o check check.cpp && ./check";
   const int status = std::system(command.c_str());
   ASSERT_NE(status, -1);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << r.file("taps.h");
@@ -378,7 +399,8 @@ TEST_P(BothWays, DefaultNumericsAreTheRefinedEngine) {
   const Json j = Json::parse(run.out);
   const std::vector<double> coefficients = j["coefficients"];
   ASSERT_EQ(coefficients.size(), static_cast<size_t>(here.taps.size));
-  for (size_t i = 0; i < coefficients.size(); ++i) EXPECT_EQ(bits(coefficients[i]), bits(here.taps[static_cast<int>(i)])) << i;
+  for (size_t i = 0; i < coefficients.size(); ++i)
+    EXPECT_EQ(bits(coefficients[i]), bits(here.taps[static_cast<int>(i)])) << i;
   EXPECT_EQ(bits(j["deviation"].get<double>()), bits(here.dev));
   EXPECT_EQ(j["passes"], here.passes);
   EXPECT_TRUE(firtest::IsTrueOptimum(req, coefficients, here.dev));
@@ -423,8 +445,7 @@ TEST(FiroptGrid, NotHeldToTheConsoleCapacity) {
     ASSERT_EQ(coefficients.size(), here.taps.size());
     for (size_t i = 0; i < coefficients.size(); ++i) EXPECT_EQ(bits(coefficients[i]), bits(here.taps[i])) << i;
 
-    const firtest::RunResult console =
-        firtest::run_program(drvtest::typed(row.taps, 1, row.grid, normalised(row)));
+    const firtest::RunResult console = firtest::run_program(drvtest::typed(row.taps, 1, row.grid, normalised(row)));
     EXPECT_EQ(console.status, 1);
     EXPECT_NE(console.out.find("# grid points > 1056"), std::string::npos);
   }
@@ -486,25 +507,33 @@ const std::vector<BadLine> kBadLines = {
     {"rate_nan", with_lowpass({"--taps", "24", "--fs", "nan"}), "--fs nan"},
     {"name_not_an_identifier", with_lowpass({"--taps", "24", "--format", "c", "--name", "2taps"}), "--name 2taps"},
     // Targets: a band takes a weight or a target, and either every band carries one or none does.
-    {"weight_and_target", {"--taps", "24", "--band", "0,0.2,1,2,ripple=0.1", "--band", "0.3,0.5,0,atten=60"},
+    {"weight_and_target",
+     {"--taps", "24", "--band", "0,0.2,1,2,ripple=0.1", "--band", "0.3,0.5,0,atten=60"},
      "--band 0,0.2,1,2,ripple=0.1: a band takes a weight or a target, not both"},
-    {"target_and_weight", {"--taps", "24", "--band", "0,0.2,1,dev=0.01,2", "--band", "0.3,0.5,0,dev=0.01"},
+    {"target_and_weight",
+     {"--taps", "24", "--band", "0,0.2,1,dev=0.01,2", "--band", "0.3,0.5,0,dev=0.01"},
      "--band 0,0.2,1,dev=0.01,2: a band takes a weight or a target, not both"},
-    {"target_then_weight", {"--taps", "24", "--band", "0,0.2,1,ripple=0.1", "--band", "0.3,0.5,0,10"},
+    {"target_then_weight",
+     {"--taps", "24", "--band", "0,0.2,1,ripple=0.1", "--band", "0.3,0.5,0,10"},
      "--band 0.3,0.5,0,10: either every band carries a target"},
-    {"weight_then_target", {"--taps", "24", "--band", "0,0.2,1", "--band", "0.3,0.5,0,atten=60"},
+    {"weight_then_target",
+     {"--taps", "24", "--band", "0,0.2,1", "--band", "0.3,0.5,0,atten=60"},
      "--band 0.3,0.5,0,atten=60: either every band carries a target"},
     {"target_unknown", {"--taps", "24", "--band", "0,0.5,1,gain=3"}, "--band 0,0.5,1,gain=3"},
     {"target_zero", {"--taps", "24", "--band", "0,0.5,1,dev=0"}, "--band 0,0.5,1,dev=0"},
     {"target_negative", {"--taps", "24", "--band", "0,0.5,1,ripple=-1"}, "--band 0,0.5,1,ripple=-1"},
     {"target_empty", {"--taps", "24", "--band", "0,0.5,1,atten="}, "--band 0,0.5,1,atten="},
-    {"ripple_on_zero", {"--taps", "24", "--band", "0,0.2,1,dev=0.1", "--band", "0.3,0.5,0,ripple=1"},
+    {"ripple_on_zero",
+     {"--taps", "24", "--band", "0,0.2,1,dev=0.1", "--band", "0.3,0.5,0,ripple=1"},
      "--band 0.3,0.5,0,ripple=1: ripple=R is for a band of nonzero value"},
-    {"atten_on_nonzero", {"--taps", "24", "--band", "0,0.2,1,atten=40", "--band", "0.3,0.5,0,atten=40"},
+    {"atten_on_nonzero",
+     {"--taps", "24", "--band", "0,0.2,1,atten=40", "--band", "0.3,0.5,0,atten=40"},
      "--band 0,0.2,1,atten=40: atten=A is for a band of value 0"},
-    {"differentiator_ripple", {"--taps", "24", "--type", "differentiator", "--band", "0,0.4,1,ripple=0.1"},
+    {"differentiator_ripple",
+     {"--taps", "24", "--type", "differentiator", "--band", "0,0.4,1,ripple=0.1"},
      "--band 0,0.4,1,ripple=0.1: a differentiator band of nonzero slope takes dev=T"},
-    {"differentiator_negative_slope", {"--taps", "24", "--type", "differentiator", "--band", "0,0.4,-1,dev=0.01"},
+    {"differentiator_negative_slope",
+     {"--taps", "24", "--type", "differentiator", "--band", "0,0.4,-1,dev=0.01"},
      "--band 0,0.4,-1,dev=0.01: a relative bound needs a slope of at least 0.0001"},
     {"auto_without_targets", with_lowpass({"--taps", "auto"}), "--taps auto: auto needs a target on every band"},
     {"quantize_zero", with_lowpass({"--taps", "24", "--quantize", "0"}), "--quantize 0"},
@@ -591,7 +620,8 @@ const std::vector<Failure> kFailures = {
      {"--classic", "--taps", "32", "--type", "differentiator", "--band", "0,0,1", "--band", "0,0.5,1", "--output",
       "design.out"},
      "differentiator"},
-    {"folder_missing", {"--taps", "24", "--band", "0,0.2,1", "--band", "0.3,0.5,0", "--output", "no/design.out"},
+    {"folder_missing",
+     {"--taps", "24", "--band", "0,0.2,1", "--band", "0.3,0.5,0", "--output", "no/design.out"},
      "no/design.out"},
 };
 
@@ -601,9 +631,8 @@ class Failed : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(Failed, StatusOneAndTheFileUntouched) {
   const Failure& f = GetParam();
-  const firtest::RunResult r = firopt(f.args, [](const std::string& dir) {
-    firtest::write_file(dir + "/design.out", drvtest::kUntouched);
-  });
+  const firtest::RunResult r =
+      firopt(f.args, [](const std::string& dir) { firtest::write_file(dir + "/design.out", drvtest::kUntouched); });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("firopt: ", 0), 0u) << r.err;
@@ -621,50 +650,85 @@ INSTANTIATE_TEST_SUITE_P(Runs, Failed, ::testing::ValuesIn(kFailures),
 struct Warned {
   const char* name;
   int taps;
-  std::vector<std::string> args;       // without --taps and --format
-  std::vector<std::string> warnings;   // a distinctive part of each warning, in order
+  std::vector<std::string> args;      // without --taps and --format
+  std::vector<std::string> warnings;  // a distinctive part of each warning, in order
   const char* stop;
 };
 
 const std::vector<Warned> kWarned = {
     // The symmetry's forced zeros.
-    {"even_bandpass_passband_to_half", 24, {"--band", "0,0.2,0", "--band", "0.3,0.5,1"},
-     {"band 2 (0.3 to 0.5) asks for 1 at 0.5, where an even-length symmetric"}, "converged"},
-    {"even_bandpass_passband_to_half_rate", 24, {"--fs", "8000", "--band", "0,1600,0", "--band", "2400,4000,1"},
-     {"band 2 (2400 to 4000) asks for 1 at 4000 Hz"}, "converged"},
+    {"even_bandpass_passband_to_half",
+     24,
+     {"--band", "0,0.2,0", "--band", "0.3,0.5,1"},
+     {"band 2 (0.3 to 0.5) asks for 1 at 0.5, where an even-length symmetric"},
+     "converged"},
+    {"even_bandpass_passband_to_half_rate",
+     24,
+     {"--fs", "8000", "--band", "0,1600,0", "--band", "2400,4000,1"},
+     {"band 2 (2400 to 4000) asks for 1 at 4000 Hz"},
+     "converged"},
     {"even_bandpass_stopband_to_half", 24, {"--band", "0,0.08,1", "--band", "0.16,0.5,0"}, {}, "converged"},
     {"odd_bandpass_passband_to_half", 25, {"--band", "0,0.2,0", "--band", "0.3,0.5,1"}, {}, "converged"},
-    {"hilbert_even_from_zero", 20, {"--type", "hilbert", "--band", "0,0.5,1"},
-     {"band 1 (0 to 0.5) asks for 1 at 0, where an antisymmetric"}, "converged"},
-    {"hilbert_odd_to_half", 21, {"--type", "hilbert", "--band", "0.05,0.5,1"},
-     {"asks for 1 at 0.5, where an odd-length antisymmetric"}, "converged"},
-    {"hilbert_odd_from_zero_to_half", 21, {"--type", "hilbert", "--band", "0,0.5,1"},
+    {"hilbert_even_from_zero",
+     20,
+     {"--type", "hilbert", "--band", "0,0.5,1"},
+     {"band 1 (0 to 0.5) asks for 1 at 0, where an antisymmetric"},
+     "converged"},
+    {"hilbert_odd_to_half",
+     21,
+     {"--type", "hilbert", "--band", "0.05,0.5,1"},
+     {"asks for 1 at 0.5, where an odd-length antisymmetric"},
+     "converged"},
+    {"hilbert_odd_from_zero_to_half",
+     21,
+     {"--type", "hilbert", "--band", "0,0.5,1"},
      {"asks for 1 at 0, where an odd-length antisymmetric", "asks for 1 at 0.5, where an odd-length antisymmetric"},
      "converged"},
-    {"hilbert_stopband_from_zero", 20, {"--type", "hilbert", "--band", "0,0.1,0", "--band", "0.15,0.5,1"}, {},
+    {"hilbert_stopband_from_zero",
+     20,
+     {"--type", "hilbert", "--band", "0,0.1,0", "--band", "0.15,0.5,1"},
+     {},
      "converged"},
     {"differentiator_even_from_zero", 32, {"--type", "differentiator", "--band", "0,0.5,1"}, {}, "converged"},
-    {"differentiator_odd_to_half", 33, {"--type", "differentiator", "--band", "0,0.5,1"},
-     {"band 1 (0 to 0.5) asks for 0.5 at 0.5, where an odd-length antisymmetric"}, "converged"},
+    {"differentiator_odd_to_half",
+     33,
+     {"--type", "differentiator", "--band", "0,0.5,1"},
+     {"band 1 (0 to 0.5) asks for 0.5 at 0.5, where an odd-length antisymmetric"},
+     "converged"},
     // Bands that touch: the console's exchange converges on nonsense; the refined one finds no
     // alternating set and says so too.
-    {"touching_bands_of_two_values", 24, {"--classic", "--band", "0,0.2,1", "--band", "0.2,0.5,0"},
-     {"bands 1 and 2 touch at 0.2 asking for 1 and 0 there"}, "converged"},
-    {"touching_bands_of_two_values_refined", 24, {"--band", "0,0.2,1", "--band", "0.2,0.5,0"},
-     {"bands 1 and 2 touch at 0.2 asking for 1 and 0 there", "the deviation fell"}, "deviation fell"},
-    {"zero_width_band_touching_another_value", 25,
+    {"touching_bands_of_two_values",
+     24,
+     {"--classic", "--band", "0,0.2,1", "--band", "0.2,0.5,0"},
+     {"bands 1 and 2 touch at 0.2 asking for 1 and 0 there"},
+     "converged"},
+    {"touching_bands_of_two_values_refined",
+     24,
+     {"--band", "0,0.2,1", "--band", "0.2,0.5,0"},
+     {"bands 1 and 2 touch at 0.2 asking for 1 and 0 there", "the deviation fell"},
+     "deviation fell"},
+    {"zero_width_band_touching_another_value",
+     25,
      {"--classic", "--band", "0,0.2,1", "--band", "0.25,0.25,0.5", "--band", "0.25,0.5,0"},
-     {"bands 2 and 3 touch at 0.25 asking for 0.5 and 0 there"}, "converged"},
-    {"differentiator_bands_of_two_slopes", 32,
+     {"bands 2 and 3 touch at 0.25 asking for 0.5 and 0 there"},
+     "converged"},
+    {"differentiator_bands_of_two_slopes",
+     32,
      {"--classic", "--type", "differentiator", "--band", "0,0.2,1", "--band", "0.2,0.5,2"},
-     {"bands 1 and 2 touch at 0.2 asking for 0.2 and 0.4 there"}, "converged"},
+     {"bands 1 and 2 touch at 0.2 asking for 0.2 and 0.4 there"},
+     "converged"},
     // The console's exchange and the accuracy of its coefficients.
-    {"pass_limit", 95, {"--classic", "--band", "0,0.2,1", "--band", "0.205,0.4,0"},
-     {"did not converge in 25 passes", "inaccurate coefficients"}, "pass limit"},
+    {"pass_limit",
+     95,
+     {"--classic", "--band", "0,0.2,1", "--band", "0.205,0.4,0"},
+     {"did not converge in 25 passes", "inaccurate coefficients"},
+     "pass limit"},
     {"deviation_fell", 15, {"--classic", "--band", "0,0.5,1"}, {"the deviation fell"}, "deviation fell"},
-    {"inaccurate_after_converging", 107,
+    {"inaccurate_after_converging",
+     107,
      {"--classic", "--band", "0,0.1,0", "--band", "0.39,0.41,1", "--band", "0.43,0.5,0"},
-     {"inaccurate coefficients"}, "converged"},
+     {"inaccurate coefficients"},
+     "converged"},
     // The same two designs with the refined exchange: it converges, the all-pass exactly.
     {"pass_limit_design_refined", 95, {"--band", "0,0.2,1", "--band", "0.205,0.4,0"}, {}, "converged"},
     {"all_pass_refined", 15, {"--band", "0,0.5,1"}, {}, "converged"},

@@ -3,8 +3,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,8 +53,8 @@ Figures parse_output(const std::string& out, Section which) {
     }
     if (in_table) {
       BandRow r;
-      if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf %lf", &r.band, &r.lower, &r.upper,
-                      &r.desired, &r.weight, &r.printed, &r.grid_largest, &r.grid_ratio, &r.points_largest,
+      if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf %lf", &r.band, &r.lower, &r.upper, &r.desired,
+                      &r.weight, &r.printed, &r.grid_largest, &r.grid_ratio, &r.points_largest,
                       &r.points_ratio) == 10) {
         f.bands.push_back(r);
         continue;
@@ -168,7 +168,8 @@ TEST(NotOptimal, FailureMessageOfTheReportIsShown) {
     copy_data(d, "example4.rmz");
   });
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(parse_output(r.out, Section::kFile).exchange.find("FAILURE TO CONVERGE reported after 4 passes"), std::string::npos)
+  EXPECT_NE(parse_output(r.out, Section::kFile).exchange.find("FAILURE TO CONVERGE reported after 4 passes"),
+            std::string::npos)
       << r.out;
 }
 
@@ -176,12 +177,13 @@ TEST(Usage, HelpAndDefaultFile) {
   const Outcome help = run_firresp({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: firresp [--report FILE] [--svg FILE] [--csv FILE] [--json] [--points N] "
-                           "[IMPULSE_FILE]\n", 0), 0u)
+                           "[IMPULSE_FILE]\n",
+                           0),
+            0u)
       << help.out;
 
-  const Outcome plain = run_firresp({}, [](const std::string& d) {
-    firtest::write_file(d + "/impulse.rmz", firtest::test_data("example1.rmz"));
-  });
+  const Outcome plain = run_firresp(
+      {}, [](const std::string& d) { firtest::write_file(d + "/impulse.rmz", firtest::test_data("example1.rmz")); });
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_NE(plain.out.find(" filter length        24\n"), std::string::npos) << plain.out;
   EXPECT_NE(plain.out.find("symmetric, even length (case 2)"), std::string::npos) << plain.out;
@@ -272,15 +274,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"missing_default_file", {}, {}, 1, "impulse.rmz: cannot open"},
         BadInput{"empty_file", {"e.rmz"}, {{"e.rmz", ""}}, 1, "e.rmz: empty file"},
         BadInput{"only_white_space", {"e.rmz"}, {{"e.rmz", " \r\n\t\r\n"}}, 1, "e.rmz: no coefficients"},
-        BadInput{"not_a_number", {"x.rmz"}, {{"x.rmz", "0.1 0.2 \r\n0.3x 0.2 0.1"}}, 1,
+        BadInput{"not_a_number",
+                 {"x.rmz"},
+                 {{"x.rmz", "0.1 0.2 \r\n0.3x 0.2 0.1"}},
+                 1,
                  "x.rmz: line 2: coefficient 3 is not a number: \"0.3x\""},
         BadInput{"nan_is_not_a_number", {"x.rmz"}, {{"x.rmz", "0.1 nan 0.1"}}, 1, "coefficient 2 is not a number"},
-        BadInput{"neither_symmetric", {"s.rmz"}, {{"s.rmz", "0.1 0.2 0.3 0.25 0.1"}}, 1,
+        BadInput{"neither_symmetric",
+                 {"s.rmz"},
+                 {{"s.rmz", "0.1 0.2 0.3 0.25 0.1"}},
+                 1,
                  "s.rmz: not a linear-phase response: coefficients 2 and 4 (0.2 and 0.25) are neither equal nor "
                  "opposite"},
-        BadInput{"symmetry_broken_later", {"s.rmz"}, {{"s.rmz", "0.1 0.2 0.5 0.2 -0.1"}}, 1,
+        BadInput{"symmetry_broken_later",
+                 {"s.rmz"},
+                 {{"s.rmz", "0.1 0.2 0.5 0.2 -0.1"}},
+                 1,
                  "coefficients 2 and 4 (0.2 and 0.2) are equal, while the pairs before them are opposite"},
-        BadInput{"antisymmetric_with_centre", {"s.rmz"}, {{"s.rmz", "0.1 0.2 0.5 -0.2 -0.1"}}, 1,
+        BadInput{"antisymmetric_with_centre",
+                 {"s.rmz"},
+                 {{"s.rmz", "0.1 0.2 0.5 -0.2 -0.1"}},
+                 1,
                  "centre coefficient 3 is 0.5, not 0"},
         BadInput{"report_does_not_match",
                  {"--report", "example1.out", "example1.rmz"},
@@ -293,8 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"example2.out", "@example2.out"}, {"example1.rmz", "@example1.rmz"}},
                  1,
                  "the file holds 24 coefficients, the report a length of 32"},
-        BadInput{"not_a_report", {"--report", "r.out", "example1.rmz"},
-                 {{"r.out", "hello\n"}, {"example1.rmz", "@example1.rmz"}}, 1,
+        BadInput{"not_a_report",
+                 {"--report", "r.out", "example1.rmz"},
+                 {{"r.out", "hello\n"}, {"example1.rmz", "@example1.rmz"}},
+                 1,
                  "r.out: not a design report: no \"FILTER LENGTH =\" line"},
         BadInput{"unknown_option", {"--frobnicate"}, {}, 2, "unknown option --frobnicate"},
         BadInput{"option_without_value", {"--report"}, {}, 2, "option --report needs a value"},
@@ -302,7 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"points_not_a_number", {"--points=many"}, {}, 2, "not 'many'"},
         BadInput{"two_files", {"a.rmz", "b.rmz"}, {}, 2, "more than one impulse file"},
         // Hostile input: every case ends at once, in bounded memory, with status 1.
-        BadInput{"response_overflows", {"--svg", "p.svg", "o.rmz"}, {{"o.rmz", "1e308 1e308"}}, 1,
+        BadInput{"response_overflows",
+                 {"--svg", "p.svg", "o.rmz"},
+                 {{"o.rmz", "1e308 1e308"}},
+                 1,
                  "o.rmz: response not finite"},
         BadInput{"number_beyond_double", {"o.rmz"}, {{"o.rmz", "1e309 1e309"}}, 1, "coefficient 1 is not a number"},
         BadInput{"grid_beyond_firdesign",
@@ -310,72 +329,112 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"g.out", edited("example1.out", "Grid = 16", "Grid = 20000000")}, {"example1.rmz", "@example1.rmz"}},
                  1,
                  "g.out: Grid = 20000000: a grid of more than 1056 points"},
-        BadInput{"grid_beyond_int",
-                 {"--report", "g.out", "example1.rmz"},
-                 {{"g.out", edited("example1.out", "Grid = 16", "Grid = 200000000000")},
-                  {"example1.rmz", "@example1.rmz"}},
-                 1,
-                 "g.out: Grid = 200000000000: a grid of more than 1056 points"},
+        BadInput{
+            "grid_beyond_int",
+            {"--report", "g.out", "example1.rmz"},
+            {{"g.out", edited("example1.out", "Grid = 16", "Grid = 200000000000")}, {"example1.rmz", "@example1.rmz"}},
+            1,
+            "g.out: Grid = 200000000000: a grid of more than 1056 points"},
         BadInput{"grid_in_exponent_form",
                  {"--report", "g.out", "example1.rmz"},
                  {{"g.out", edited("example1.out", "Grid = 16", "Grid = 1e9")}, {"example1.rmz", "@example1.rmz"}},
                  1,
                  "Grid = 1000000000: a grid of more than 1056 points"},
-        BadInput{"grid_not_whole", {"--report", "g.out", "example1.rmz"},
+        BadInput{"grid_not_whole",
+                 {"--report", "g.out", "example1.rmz"},
                  {{"g.out", edited("example1.out", "Grid = 16", "Grid = 16.5")}, {"example1.rmz", "@example1.rmz"}},
-                 1, "the grid density \"16.5\" is not a whole number"},
+                 1,
+                 "the grid density \"16.5\" is not a whole number"},
         BadInput{"impulse_from_dev_zero", {"/dev/zero"}, {}, 1, "/dev/zero: larger than the limit of 1048576 bytes"},
         BadInput{"impulse_from_dev_urandom", {"/dev/urandom"}, {}, 1, "/dev/urandom: larger than the limit"},
-        BadInput{"report_from_dev_zero", {"--report", "/dev/zero", "example1.rmz"}, {{"example1.rmz", "@example1.rmz"}},
-                 1, "/dev/zero: larger than the limit of 1048576 bytes"},
-        BadInput{"file_one_byte_too_large", {"big.rmz"}, {{"big.rmz", std::string(1048577, ' ')}}, 1,
+        BadInput{"report_from_dev_zero",
+                 {"--report", "/dev/zero", "example1.rmz"},
+                 {{"example1.rmz", "@example1.rmz"}},
+                 1,
+                 "/dev/zero: larger than the limit of 1048576 bytes"},
+        BadInput{"file_one_byte_too_large",
+                 {"big.rmz"},
+                 {{"big.rmz", std::string(1048577, ' ')}},
+                 1,
                  "big.rmz: larger than the limit of 1048576 bytes"},
-        BadInput{"too_many_coefficients", {"many.rmz"}, {{"many.rmz", repeated("0.0\n", 4097)}}, 1,
+        BadInput{"too_many_coefficients",
+                 {"many.rmz"},
+                 {{"many.rmz", repeated("0.0\n", 4097)}},
+                 1,
                  "many.rmz: more than 4096 coefficients"},
-        BadInput{"report_length_too_large", {"--report", "l.out", "example1.rmz"},
+        BadInput{"report_length_too_large",
+                 {"--report", "l.out", "example1.rmz"},
                  {{"l.out", edited("example1.out", "FILTER LENGTH = 24", "FILTER LENGTH = 99999999999")},
                   {"example1.rmz", "@example1.rmz"}},
-                 1, "a filter length of 99999999999, more than the 4096 read"},
-        BadInput{"coefficient_index_huge", {"--report", "h.out", "example1.rmz"},
+                 1,
+                 "a filter length of 99999999999, more than the 4096 read"},
+        BadInput{"coefficient_index_huge",
+                 {"--report", "h.out", "example1.rmz"},
                  {{"h.out", edited("example1.out", "H(  2) =", "H(99999999999) =")}, {"example1.rmz", "@example1.rmz"}},
-                 1, "coefficient H(99999999999) out of order"},
-        BadInput{"upper_edge_beyond_half", {"--report", "b.out", "example1.rmz"},
+                 1,
+                 "coefficient H(99999999999) out of order"},
+        BadInput{"upper_edge_beyond_half",
+                 {"--report", "b.out", "example1.rmz"},
                  {{"b.out", edited("example1.out", "0.08000000     0.50000000", "0.08000000     1.00000000")},
                   {"example1.rmz", "@example1.rmz"}},
-                 1, "b.out: band 2: upper edge 1 is beyond 0.5: edges are in cycles per sample, 0 to 0.5"},
-        BadInput{"upper_edge_a_million", {"--svg", "p.svg", "--report", "b.out", "example1.rmz"},
+                 1,
+                 "b.out: band 2: upper edge 1 is beyond 0.5: edges are in cycles per sample, 0 to 0.5"},
+        BadInput{"upper_edge_a_million",
+                 {"--svg", "p.svg", "--report", "b.out", "example1.rmz"},
                  {{"b.out", edited("example1.out", "0.08000000     0.50000000", "0.08000000     1000000.00000000")},
                   {"example1.rmz", "@example1.rmz"}},
-                 1, "band 2: upper edge 1000000 is beyond 0.5"},
-        BadInput{"lower_edge_below_zero", {"--report", "b.out", "example1.rmz"},
+                 1,
+                 "band 2: upper edge 1000000 is beyond 0.5"},
+        BadInput{"lower_edge_below_zero",
+                 {"--report", "b.out", "example1.rmz"},
                  {{"b.out", edited("example1.out", "0.00000000     0.16000000", "-0.10000000     0.16000000")},
                   {"example1.rmz", "@example1.rmz"}},
-                 1, "band 1: lower edge -0.1 is below 0"},
-        BadInput{"lower_edge_beyond_half", {"--report", "b.out", "example1.rmz"},
+                 1,
+                 "band 1: lower edge -0.1 is below 0"},
+        BadInput{"lower_edge_beyond_half",
+                 {"--report", "b.out", "example1.rmz"},
                  {{"b.out", edited("example1.out", "0.00000000     0.16000000", "0.00000000     0.60000000")},
                   {"example1.rmz", "@example1.rmz"}},
-                 1, "band 2: lower edge 0.6 is beyond 0.5"},
-        BadInput{"band_runs_downwards", {"--report", "b.out", "example1.rmz"},
+                 1,
+                 "band 2: lower edge 0.6 is beyond 0.5"},
+        BadInput{"band_runs_downwards",
+                 {"--report", "b.out", "example1.rmz"},
                  {{"b.out", edited("example1.out", "0.08000000     0.50000000", "0.08000000     0.12000000")},
                   {"example1.rmz", "@example1.rmz"}},
-                 1, "band 2: lower edge 0.16 is above the upper edge 0.12: a band runs upwards"},
-        BadInput{"control_bytes_escaped", {"c.rmz"}, {{"c.rmz", "0.1 0\x01\x1b[2J 0.1"}}, 1,
+                 1,
+                 "band 2: lower edge 0.16 is above the upper edge 0.12: a band runs upwards"},
+        BadInput{"control_bytes_escaped",
+                 {"c.rmz"},
+                 {{"c.rmz", "0.1 0\x01\x1b[2J 0.1"}},
+                 1,
                  "coefficient 2 is not a number: \"0\\x01\\x1B[2J\""},
-        BadInput{"long_word_shortened", {"c.rmz"}, {{"c.rmz", "0.1 " + std::string(5000, 'x')}}, 1,
+        BadInput{"long_word_shortened",
+                 {"c.rmz"},
+                 {{"c.rmz", "0.1 " + std::string(5000, 'x')}},
+                 1,
                  "is not a number: \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"..."},
-        BadInput{"file_of_zeros_is_not_the_report", {"--report", "example1.out", "z.rmz"},
-                 {{"example1.out", "@example1.out"}, {"z.rmz", repeated("0.000000\n", 24)}}, 1,
+        BadInput{"file_of_zeros_is_not_the_report",
+                 {"--report", "example1.out", "z.rmz"},
+                 {{"example1.out", "@example1.out"}, {"z.rmz", repeated("0.000000\n", 24)}},
+                 1,
                  "z.rmz: does not match report example1.out: coefficient 1 is 0.000000 in the file"},
-        BadInput{"two_decimals_are_not_the_report", {"--report", "example1.out", "t.rmz"},
+        BadInput{"two_decimals_are_not_the_report",
+                 {"--report", "example1.out", "t.rmz"},
                  {{"example1.out", "@example1.out"},
-                  {"t.rmz", "0.00\n0.01\n0.01\n0.00\n-0.02\n-0.03\n-0.04\n-0.01\n0.04\n0.12\n0.19\n0.23\n"
-                            "0.23\n0.19\n0.12\n0.04\n-0.01\n-0.04\n-0.03\n-0.02\n0.00\n0.01\n0.01\n0.00\n"}},
-                 1, "t.rmz: does not match report example1.out: coefficient 1 is 0.00 in the file"},
-        BadInput{"picture_onto_the_impulse_file", {"--svg", "./example1.rmz", "example1.rmz"},
-                 {{"example1.rmz", "@example1.rmz"}}, 1,
+                  {"t.rmz",
+                   "0.00\n0.01\n0.01\n0.00\n-0.02\n-0.03\n-0.04\n-0.01\n0.04\n0.12\n0.19\n0.23\n"
+                   "0.23\n0.19\n0.12\n0.04\n-0.01\n-0.04\n-0.03\n-0.02\n0.00\n0.01\n0.01\n0.00\n"}},
+                 1,
+                 "t.rmz: does not match report example1.out: coefficient 1 is 0.00 in the file"},
+        BadInput{"picture_onto_the_impulse_file",
+                 {"--svg", "./example1.rmz", "example1.rmz"},
+                 {{"example1.rmz", "@example1.rmz"}},
+                 1,
                  "./example1.rmz: is the impulse file example1.rmz: refused, an input is never overwritten"},
-        BadInput{"table_onto_the_report", {"--report", "example1.out", "--csv", "./example1.out", "example1.rmz"},
-                 {{"example1.rmz", "@example1.rmz"}, {"example1.out", "@example1.out"}}, 1,
+        BadInput{"table_onto_the_report",
+                 {"--report", "example1.out", "--csv", "./example1.out", "example1.rmz"},
+                 {{"example1.rmz", "@example1.rmz"}, {"example1.out", "@example1.out"}},
+                 1,
                  "is the report example1.out: refused, an input is never overwritten"}),
     [](const auto& p) { return std::string(p.param.name); });
 

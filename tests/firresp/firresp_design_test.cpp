@@ -43,7 +43,7 @@ fir::Requirements requirements_of(const Json& d) {
   const double fs = d["fs"].is_null() ? 0.0 : d["fs"].get<double>();
   fir::Requirements s;
   s.taps = d["taps"];
-  s.type = type == "bandpass" ? fir::FilterType::kBandpass
+  s.type = type == "bandpass"         ? fir::FilterType::kBandpass
            : type == "differentiator" ? fir::FilterType::kDifferentiator
                                       : fir::FilterType::kHilbert;
   s.grid_density = d["grid_density"];
@@ -92,9 +92,9 @@ fir::Requirements requirements_of(const Json& d) {
     const long double e = w * (firtest::zero_phase_amplitude(taps, anti, x) - desired);
     const int sign = e > 0 ? 1 : -1;
     if (std::fabs(std::fabs(static_cast<double>(e)) - dev) > tol || sign == last_sign) {
-      return ::testing::AssertionFailure() << "at the extremal frequency " << x << " the weighted error is "
-                                           << static_cast<double>(e) << ", not " << (sign == last_sign ? "-" : "+")
-                                           << "-" << dev << " alternating";
+      return ::testing::AssertionFailure()
+             << "at the extremal frequency " << x << " the weighted error is " << static_cast<double>(e) << ", not "
+             << (sign == last_sign ? "-" : "+") << "-" << dev << " alternating";
     }
     last_sign = sign;
   }
@@ -168,11 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--taps", "63", "--fs", "48000", "--band", "0,4000,1", "--band", "6000,24000,0,10"}},
         // Beyond the console: a long lowpass, and more bands than a report holds.
         GenuineDesign{"lowpass_1023", {"--taps", "1023", "--band", "0,0.2,1", "--band", "0.2063,0.5,0,10"}, kLongLevel},
-        GenuineDesign{"twelve_bands_127",
-                      {"--taps", "127", "--band", "0,0.025,1", "--band", "0.042,0.067,0", "--band", "0.084,0.109,1",
-                       "--band", "0.126,0.151,0", "--band", "0.168,0.193,1", "--band", "0.21,0.235,0", "--band",
-                       "0.252,0.277,1", "--band", "0.294,0.319,0", "--band", "0.336,0.361,1", "--band",
-                       "0.378,0.403,0", "--band", "0.42,0.445,1", "--band", "0.462,0.5,0"}}),
+        GenuineDesign{
+            "twelve_bands_127",
+            {"--taps", "127",           "--band", "0,0.025,1",     "--band", "0.042,0.067,0", "--band", "0.084,0.109,1",
+             "--band", "0.126,0.151,0", "--band", "0.168,0.193,1", "--band", "0.21,0.235,0",  "--band", "0.252,0.277,1",
+             "--band", "0.294,0.319,0", "--band", "0.336,0.361,1", "--band", "0.378,0.403,0", "--band", "0.42,0.445,1",
+             "--band", "0.462,0.5,0"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct Tampering {
@@ -199,8 +200,7 @@ TEST_P(Tampered, CoefficientPairMakesItNotOptimal) {
   EXPECT_LT(o["file"]["reaching"], 13) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Example1, Tampered,
-                         ::testing::Values(Tampering{"by_1e_3", 1e-3}, Tampering{"by_1e_7", 1e-7}),
+INSTANTIATE_TEST_SUITE_P(Example1, Tampered, ::testing::Values(Tampering{"by_1e_3", 1e-3}, Tampering{"by_1e_7", 1e-7}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // "exact" is said only of a filter whose error is zero to rounding in every band's own units: a
@@ -212,7 +212,8 @@ TEST(DesignFile, ExactOnlyWhereTheErrorIsZero) {
     const char* verdict;
   };
   const std::vector<Case> cases = {
-      {"stopband_of_weight_1e12", {"--taps", "auto", "--band", "0,0.1,1,ripple=0.1", "--band", "0.2,0.5,0,atten=240"},
+      {"stopband_of_weight_1e12",
+       {"--taps", "auto", "--band", "0,0.1,1,ripple=0.1", "--band", "0.2,0.5,0,atten=240"},
        "optimal"},
       {"all_pass", {"--taps", "15", "--band", "0,0.5,1"}, "exact"},
       {"lowpass", {"--taps", "24", "--band", "0,0.08,1", "--band", "0.16,0.5,0"}, "optimal"},
@@ -242,7 +243,8 @@ TEST(DesignFile, NotEquirippleRatioShowsItsDifferenceFromOne) {
   const std::string before = "alternating points reach the largest error, which is ";
   const size_t at = t.out.find(before);
   ASSERT_NE(at, std::string::npos) << t.out;
-  const std::string printed = t.out.substr(at + before.size(), t.out.find(' ', at + before.size()) - at - before.size());
+  const std::string printed =
+      t.out.substr(at + before.size(), t.out.find(' ', at + before.size()) - at - before.size());
   const double shown = std::stod(printed);
   EXPECT_NE(shown, 1.0) << "printed " << printed << " for the ratio " << ratio;
   EXPECT_LE(std::fabs(shown - ratio), 0.5 * std::fabs(ratio - 1.0)) << "printed " << printed << " for " << ratio;
@@ -274,8 +276,7 @@ TEST(DesignFile, FloorAndFoldedDesignsAreRead) {
 
 // firopt's longest: a 4095-tap lowpass, designed once for the tests below (it takes seconds).
 const std::string& design_4095() {
-  static const std::string text =
-      firopt_json({"--taps", "4095", "--band", "0,0.2,1", "--band", "0.202,0.5,0,10"});
+  static const std::string text = firopt_json({"--taps", "4095", "--band", "0,0.2,1", "--band", "0.202,0.5,0,10"});
   return text;
 }
 
@@ -374,8 +375,7 @@ class HostileDesign : public ::testing::TestWithParam<Hostile> {};
 TEST_P(HostileDesign, OneLineNamingTheFile) {
   const Hostile& c = GetParam();
   const std::vector<std::string> args = c.args.empty() ? std::vector<std::string>{"--design", "d.json"} : c.args;
-  const Outcome r =
-      run_firresp(args, [&](const std::string& dir) { firtest::write_file(dir + "/d.json", c.content); });
+  const Outcome r = run_firresp(args, [&](const std::string& dir) { firtest::write_file(dir + "/d.json", c.content); });
   expect_one_line_error(r, c.status, c.message);
 }
 
@@ -399,8 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"taps\" is 18446744073709551615: a design has 3 to 4096"},
         Hostile{"coefficients_fewer_than_taps", with([](Json& d) { d["taps"] = 7; }),
                 "\"coefficients\" holds 5 values for 7 taps"},
-        Hostile{"coefficients_a_huge_array",
-                with([](Json& d) { d["coefficients"] = std::vector<int>(200000, 0); }),
+        Hostile{"coefficients_a_huge_array", with([](Json& d) { d["coefficients"] = std::vector<int>(200000, 0); }),
                 "\"coefficients\" holds 200000 values, more than its 5 taps"},
         Hostile{"coefficient_a_string", with([](Json& d) { d["coefficients"][2] = "0.4"; }),
                 "\"coefficients\"[2] is a string, not a number"},
@@ -408,13 +407,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"coefficients\"[0] is null, not a number"},
         Hostile{"coefficients_not_linear_phase", with([](Json& d) { d["coefficients"][0] = 0.3; }),
                 "d.json: not a linear-phase response: coefficients 1 and 5"},
-        Hostile{"symmetric_hilbert",
-                with([](Json& d) {
+        Hostile{"symmetric_hilbert", with([](Json& d) {
                   d["type"] = "hilbert";
                   d["extremal_frequencies"] = Json::array();
                 }),
                 "the coefficients are symmetric, but a Hilbert transformer's are antisymmetric"},
-        Hostile{"response_overflows", with([](Json& d) { d["coefficients"] = {1e308, 1e308, 1e308, 1e308, 1e308}; }),
+        Hostile{"response_overflows", with([](Json& d) {
+                  d["coefficients"] = {1e308, 1e308, 1e308, 1e308, 1e308};
+                }),
                 "d.json: response not finite"},
         Hostile{"type_unknown", with([](Json& d) { d["type"] = "lowpass"; }),
                 "\"type\" is \"lowpass\", not bandpass, differentiator or hilbert"},
@@ -426,15 +426,13 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"bands_overlap", with([](Json& d) { d["bands"][1]["lower"] = 0.05; }),
                 "d.json: band 2: lower edge 0.05 is below the upper edge 0.1 of band 1: firopt's bands ascend and "
                 "may only touch"},
-        Hostile{"bands_descend",
-                with([](Json& d) {
+        Hostile{"bands_descend", with([](Json& d) {
                   const Json first = d["bands"][0];
                   d["bands"][0] = d["bands"][1];
                   d["bands"][1] = first;
                 }),
                 "band 2: lower edge 0 is below the upper edge 0.5 of band 1"},
-        Hostile{"bands_overlap_in_hz",
-                with([](Json& d) {
+        Hostile{"bands_overlap_in_hz", with([](Json& d) {
                   d["fs"] = 48000;
                   d["bands"][0]["upper"] = 9600;
                   d["bands"][1]["lower"] = 4800;
@@ -447,8 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"bands_an_object", with([](Json& d) { d["bands"] = Json::object(); }),
                 "\"bands\" is an object, not an array"},
         Hostile{"bands_empty", with([](Json& d) { d["bands"] = Json::array(); }), "\"bands\" is empty"},
-        Hostile{"eleventh_band_overlaps",
-                with([](Json& d) {
+        Hostile{"eleventh_band_overlaps", with([](Json& d) {
                   d["bands"][1]["upper"] = 0.2;
                   for (int k = 0; k < 8; ++k) d["bands"].push_back(d["bands"][1]);
                   d["bands"].push_back(Json::parse(R"({"lower": 0.1, "upper": 0.5, "value": 0, "weight": 1})"));
@@ -463,8 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "d.json: band 2: upper edge 1 is beyond 0.5: edges are in cycles per sample, 0 to 0.5"},
         Hostile{"upper_edge_a_million", with([](Json& d) { d["bands"][1]["upper"] = 1e6; }),
                 "band 2: upper edge 1000000 is beyond 0.5"},
-        Hostile{"upper_edge_beyond_half_the_rate",
-                with([](Json& d) {
+        Hostile{"upper_edge_beyond_half_the_rate", with([](Json& d) {
                   d["fs"] = 48000;
                   d["bands"][0]["upper"] = 4800;
                   d["bands"][1]["lower"] = 9600;
@@ -488,13 +484,22 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"extremal_frequency_a_string", with([](Json& d) { d["extremal_frequencies"][1] = "x"; }),
                 "\"extremal_frequencies\"[1] is a string, not a number"},
         // How a design is given.
-        Hostile{"design_as_the_impulse_file", base_design().dump(),
-                "d.json: holds JSON, not coefficients: give a design from firopt with --design FILE", {"d.json"}},
-        Hostile{"design_and_an_impulse_file", base_design().dump(), "--design brings its own coefficients",
-                {"--design", "d.json", "x.rmz"}, 2},
-        Hostile{"design_and_a_report", base_design().dump(), "--design brings its own bands: no --report with it",
-                {"--design", "d.json", "--report", "r.out"}, 2},
-        Hostile{"picture_onto_the_design", base_design().dump(),
+        Hostile{"design_as_the_impulse_file",
+                base_design().dump(),
+                "d.json: holds JSON, not coefficients: give a design from firopt with --design FILE",
+                {"d.json"}},
+        Hostile{"design_and_an_impulse_file",
+                base_design().dump(),
+                "--design brings its own coefficients",
+                {"--design", "d.json", "x.rmz"},
+                2},
+        Hostile{"design_and_a_report",
+                base_design().dump(),
+                "--design brings its own bands: no --report with it",
+                {"--design", "d.json", "--report", "r.out"},
+                2},
+        Hostile{"picture_onto_the_design",
+                base_design().dump(),
                 "./d.json: is the design d.json: refused, an input is never overwritten",
                 {"--design", "d.json", "--svg", "./d.json"}}),
     [](const auto& p) { return std::string(p.param.name); });

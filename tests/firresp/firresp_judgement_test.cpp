@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,8 +49,9 @@ std::string replaced_all(std::string s, const std::string& from, const std::stri
 std::string report_text(int length, const std::vector<std::string>& half, const std::string& lower,
                         const std::string& upper, const std::string& desired, const std::string& weight,
                         const std::string& deviation) {
-  std::string s = "Grid = 16\n                        BANDPASS FILTER\n              FILTER LENGTH = " +
-                  std::to_string(length) + "\n";
+  std::string s =
+      "Grid = 16\n                        BANDPASS FILTER\n              FILTER LENGTH = " + std::to_string(length) +
+      "\n";
   for (size_t j = 0; j < half.size(); ++j) {
     s += "                   H(" + std::to_string(j + 1) + ") = " + half[j] + " = H(" +
          std::to_string(length - static_cast<int>(j)) + ")\n";
@@ -128,10 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "exact", "exact", " verdict: exact: the weighted error is zero in every band\n"},
         VerdictCase{"exact_all_pass",
                     [] {
-                      return Design{report_text(5, {"0.000000000e+00", "0.000000000e+00", "1.000000000e+00"},
-                                                "     0.00000000", "     0.50000000", "     1.00000000",
-                                                "     1.00000000", "     0.00000000"),
-                                    "0.000000\n0.000000\n1.000000\n0.000000\n0.000000\n"};
+                      return Design{
+                          report_text(5, {"0.000000000e+00", "0.000000000e+00", "1.000000000e+00"}, "     0.00000000",
+                                      "     0.50000000", "     1.00000000", "     1.00000000", "     0.00000000"),
+                          "0.000000\n0.000000\n1.000000\n0.000000\n0.000000\n"};
                     },
                     "exact", "exact", "exact"},
         // A band of weight 0 asks for nothing: firdesign prints its deviation as inf.
@@ -218,11 +219,11 @@ TEST(Json, WithoutReportNothingIsJudged) {
 // amplitude that of the file's coefficients.
 TEST(Csv, FileFilterOnTheEvaluationPoints) {
   const Design d = example(1);
-  const Outcome r = run_firresp({"--report", "d.out", "--points", "101", "--csv", "t.csv", "d.rmz"},
-                                [&](const std::string& dir) {
-                                  firtest::write_file(dir + "/d.out", d.report);
-                                  firtest::write_file(dir + "/d.rmz", d.rmz);
-                                });
+  const Outcome r =
+      run_firresp({"--report", "d.out", "--points", "101", "--csv", "t.csv", "d.rmz"}, [&](const std::string& dir) {
+        firtest::write_file(dir + "/d.out", d.report);
+        firtest::write_file(dir + "/d.rmz", d.rmz);
+      });
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream in(r.file("t.csv"));
   std::string line;
@@ -271,9 +272,9 @@ TEST(ReportReading, CrOnlyLinesAndColumnsRunTogether) {
   EXPECT_NE(a.out.find(" verdict: equiripple, optimal"), std::string::npos) << a.out;
 
   // Weights of 100000 written by %15.8f: "100000.00000000100000.00000000".
-  const std::string heavy = replaced(firtest::test_data("example1.out"),
-                                     " WEIGHTING           1.00000000     1.00000000",
-                                     " WEIGHTING      100000.00000000100000.00000000");
+  const std::string heavy =
+      replaced(firtest::test_data("example1.out"), " WEIGHTING           1.00000000     1.00000000",
+               " WEIGHTING      100000.00000000100000.00000000");
   const Outcome b = run_firresp({"--json", "--report", "w.out", "d.rmz"}, [&](const std::string& dir) {
     firtest::write_file(dir + "/w.out", heavy);
     firtest::write_file(dir + "/d.rmz", firtest::test_data("example1.rmz"));
@@ -320,8 +321,8 @@ TEST(Outputs, UnwritableStandardOutputIsAnError) {
   firtest::TempDir dir;
   firtest::write_file(dir.path() + "/d.rmz", firtest::test_data("example1.rmz"));
   for (const std::string redirect : {">/dev/full", ">&-"}) {
-    const std::string cmd = "cd '" + dir.path() + "' && '" + FIRRESP_PATH + "' d.rmz " + redirect +
-                            " 2>err.txt; echo $? >status.txt";
+    const std::string cmd =
+        "cd '" + dir.path() + "' && '" + FIRRESP_PATH + "' d.rmz " + redirect + " 2>err.txt; echo $? >status.txt";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(firtest::read_file(dir.path() + "/status.txt"), "1\n") << redirect;
     const std::string err = firtest::read_file(dir.path() + "/err.txt");

@@ -40,8 +40,8 @@ TEST(Amplitude, MatchesTheTransformForEveryLengthAndSymmetry) {
         const double f = 0.01 * k;
         const double a = firresp::amplitude(h, anti, f);
         const double m = static_cast<double>(magnitude_by_transform(h, f));
-        EXPECT_NEAR(std::fabs(a), m, 1e-13 * n) << "length " << n << (anti ? " antisymmetric" : " symmetric")
-                                                << " f " << f;
+        EXPECT_NEAR(std::fabs(a), m, 1e-13 * n)
+            << "length " << n << (anti ? " antisymmetric" : " symmetric") << " f " << f;
       }
     }
   }
@@ -100,7 +100,8 @@ std::vector<double> random_linear_phase(int n, bool anti, std::mt19937& rng) {
 TEST(Amplitude, WithinItsStatedAccuracyAtEveryLength) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> u(0.0, 0.5);
-  std::vector<double> freqs{1e-9, 1e-6, 3e-4, 0.01, 0.2499999, 0.25, 0.2500001, 0.49, 0.5 - 3e-4, 0.5 - 1e-6, 0.5 - 1e-9};
+  std::vector<double> freqs{1e-9,      1e-6, 3e-4,       0.01,       0.2499999, 0.25,
+                            0.2500001, 0.49, 0.5 - 3e-4, 0.5 - 1e-6, 0.5 - 1e-9};
   for (int k = 0; k < 40; ++k) freqs.push_back(u(rng));
   for (int n : {127, 128, 255, 1023, 1024, 4095, 4096}) {
     for (bool anti : {false, true}) {

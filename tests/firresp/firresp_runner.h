@@ -12,8 +12,7 @@ namespace firresptest {
 using Outcome = firtest::RunResult;
 
 // `setup` places the input files in the directory before the run; standard input is empty.
-Outcome run_firresp(const std::vector<std::string>& args,
-                    const std::function<void(const std::string& dir)>& setup = {},
+Outcome run_firresp(const std::vector<std::string>& args, const std::function<void(const std::string& dir)>& setup = {},
                     const std::string& program = FIRRESP_PATH);
 
 // A refused input: the status, nothing on standard output, and one line on standard error,

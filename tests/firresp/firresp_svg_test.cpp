@@ -1,9 +1,8 @@
 // The picture: well-formed XML with the expected panels, and a browser renders it.
 #include <gtest/gtest.h>
-
-#include <cctype>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +78,8 @@ std::string check_xml(const std::string& s, std::vector<Element>& elements) {
     if (closing) {
       while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
       if (i >= s.size() || s[i] != '>') return "malformed end tag" + where();
-      if (open.empty() || open.back() != name) return "end tag </" + name + "> does not close an open element" + where();
+      if (open.empty() || open.back() != name)
+        return "end tag </" + name + "> does not close an open element" + where();
       open.pop_back();
       ++i;
       continue;
@@ -147,9 +147,8 @@ size_t lines_of(const std::string& text) {
 // With a report the curve runs over the evaluation points (the 500, the band edges, the design
 // grid and the refined peaks), the same points as the CSV table's rows.
 TEST(Svg, WithReportHasEveryPanelAndTheResponseOnEveryPoint) {
-  const Outcome r = plot({"--report", "example2.out", "--points", "500", "--svg", "p.svg", "--csv", "p.csv",
-                          "example2.rmz"},
-                         2);
+  const Outcome r =
+      plot({"--report", "example2.out", "--points", "500", "--svg", "p.svg", "--csv", "p.csv", "example2.rmz"}, 2);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string svg = firtest::read_file(r.path("p.svg"));
   std::vector<Element> els;
@@ -248,8 +247,8 @@ std::string screenshot(const std::string& browser, const std::string& dir, const
   const std::string cmd = "'" + browser + "' --headless --no-sandbox --disable-gpu --disable-quic --no-first-run" +
                           " --disable-background-networking --disable-component-update --disable-sync" +
                           " --hide-scrollbars --user-data-dir='" + dir + "/profile-" + name + "'" +
-                          " --window-size=960,820 --screenshot='" + png + "' 'file://" + svg_path +
-                          "' >'" + dir + "/" + name + ".log' 2>&1";
+                          " --window-size=960,820 --screenshot='" + png + "' 'file://" + svg_path + "' >'" + dir + "/" +
+                          name + ".log' 2>&1";
   const int rc = std::system(cmd.c_str());
   (void)rc;  // the PNG tells whether it worked
   return png;
@@ -335,13 +334,14 @@ std::string run_shell(const std::string& cmd) {
 
 std::string chromium_flags(const std::string& profile) {
   return " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking"
-         " --disable-component-update --disable-sync --hide-scrollbars --user-data-dir='" + profile + "'";
+         " --disable-component-update --disable-sync --hide-scrollbars --user-data-dir='" +
+         profile + "'";
 }
 
 struct PlotCase {
   const char* name;
-  int example;                // 1..4, or 0 for a typed design
-  const char* keyboard;       // firdesign's keyboard replies for a typed design
+  int example;           // 1..4, or 0 for a typed design
+  const char* keyboard;  // firdesign's keyboard replies for a typed design
 };
 
 class BrowserLayout : public ::testing::TestWithParam<PlotCase> {};
@@ -371,7 +371,8 @@ TEST_P(BrowserLayout, NoOverlapNothingOutsideItsFrame) {
   std::string svg = firtest::read_file(r.path("p.svg"));
   std::vector<Element> els;
   ASSERT_EQ(check_xml(svg, els), "");
-  const std::string height = std::to_string(static_cast<int>(std::ceil(std::atof(els[0].attributes["height"].c_str()))));
+  const std::string height =
+      std::to_string(static_cast<int>(std::ceil(std::atof(els[0].attributes["height"].c_str()))));
 
   const std::string page = r.path("page.html");
   firtest::write_file(page, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">" +

@@ -14,8 +14,8 @@
 
 namespace {
 
-using firtest::RunResult;
 using firtest::run_program;
+using firtest::RunResult;
 using firtest::test_data;
 
 // Position of the first differing byte, with a little context, for a readable failure.
@@ -24,8 +24,8 @@ std::string first_difference(const std::string& a, const std::string& b) {
   while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
   if (i == a.size() && i == b.size()) return "identical";
   std::ostringstream s;
-  s << "first difference at byte " << i << " (sizes " << a.size() << " and " << b.size() << "): ["
-    << a.substr(i, 40) << "] vs [" << b.substr(i, 40) << "]";
+  s << "first difference at byte " << i << " (sizes " << a.size() << " and " << b.size() << "): [" << a.substr(i, 40)
+    << "] vs [" << b.substr(i, 40) << "]";
   return s.str();
 }
 
@@ -114,8 +114,8 @@ TEST(OutputEndToEnd, EveryLengthAndTypeWritesAMirroredFileOfNfiltValues) {
   for (const Layout& layout : layouts) {
     for (int nfilt = 3; nfilt <= 128; ++nfilt) {
       SCOPED_TRACE("nfilt " + std::to_string(nfilt) + ", type " + std::to_string(layout.jtype));
-      const RunResult r = run_program("5\n" + std::to_string(nfilt) + " " +
-                                      std::to_string(layout.jtype) + " " + layout.bands);
+      const RunResult r =
+          run_program("5\n" + std::to_string(nfilt) + " " + std::to_string(layout.jtype) + " " + layout.bands);
       ASSERT_EQ(r.status, 0) << r.out;
       ASSERT_EQ(r.err, "");
       std::vector<std::string> v;
@@ -130,8 +130,7 @@ TEST(OutputEndToEnd, EveryLengthAndTypeWritesAMirroredFileOfNfiltValues) {
           ASSERT_EQ(a, "0.0") << "centre";
         } else {
           ASSERT_NE(a, "0.0") << "position " << j;
-          ASSERT_EQ(mirror, antisymmetric ? negated(a) : a) << "positions " << j << " and "
-                                                           << nfilt + 1 - j;
+          ASSERT_EQ(mirror, antisymmetric ? negated(a) : a) << "positions " << j << " and " << nfilt + 1 - j;
         }
       }
     }
@@ -164,8 +163,7 @@ TEST(OutputEndToEnd, ExistingFileIsReplacedWhateverItHeld) {
 }
 
 TEST(OutputEndToEnd, FileThatCannotBeOpenedEndsWithStatus1AfterTheReport) {
-  const RunResult r =
-      run_program("1\n", [](const std::string& dir) { mkdir((dir + "/impulse.rmz").c_str(), 0755); });
+  const RunResult r = run_program("1\n", [](const std::string& dir) { mkdir((dir + "/impulse.rmz").c_str(), 0755); });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, test_data("example1.out") + "Cannot open file impulse.rmz\n");
@@ -175,9 +173,8 @@ TEST(OutputEndToEnd, FileThatCannotBeOpenedEndsWithStatus1AfterTheReport) {
 }
 
 TEST(OutputEndToEnd, FileThatCannotBeWrittenEndsWithStatus255) {
-  const RunResult r = run_program("1\n", [](const std::string& dir) {
-    ASSERT_EQ(symlink("/dev/full", (dir + "/impulse.rmz").c_str()), 0);
-  });
+  const RunResult r = run_program(
+      "1\n", [](const std::string& dir) { ASSERT_EQ(symlink("/dev/full", (dir + "/impulse.rmz").c_str()), 0); });
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, test_data("example1.out") + "Cannot write file impulse.rmz\n");

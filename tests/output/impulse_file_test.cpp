@@ -1,6 +1,8 @@
 // The impulse response file written from a hand-made half impulse response, compared byte for
 // byte: the order of the values, the signs of the mirror half, the "0.0 " centre and where
 // each CR LF falls.
+#include "output/impulse_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "engine/constants.h"
-#include "output/impulse_file.h"
 #include "tests/output/half_response.h"
 #include "tests/support/run_program.h"
 
@@ -47,10 +48,8 @@ std::string write_file_of(const FileCase& c, int& status) {
 
 // h[j] = j / 100, except h[2] = -0.02, so that every value and every sign is told apart.
 const std::vector<double> k10 = {0.01, -0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.10};
-const std::vector<double> k11 = {0.01, -0.02, 0.03, 0.04, 0.05, 0.06,
-                                 0.07, 0.08,  0.09, 0.10, 0.11};
-const std::vector<double> k12 = {0.01, -0.02, 0.03, 0.04, 0.05, 0.06,
-                                 0.07, 0.08,  0.09, 0.10, 0.11, 0.12};
+const std::vector<double> k11 = {0.01, -0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.10, 0.11};
+const std::vector<double> k12 = {0.01, -0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.10, 0.11, 0.12};
 const std::vector<double> k8 = {0.01, -0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08};
 
 TEST(OutputImpulseFile, LayoutsOfTheFourCases) {
@@ -89,9 +88,15 @@ TEST(OutputImpulseFile, LayoutsOfTheFourCases) {
        "-0.040000 -0.030000 0.020000 -0.010000 \r\n"},
       // Magnitudes just under half a unit of the sixth decimal round to zero and keep their
       // sign; just over, they round up.
-      {"length6_case4_tiny_values", 1, 0, {4.99e-7, -4.99e-7, -5.01e-7},
+      {"length6_case4_tiny_values",
+       1,
+       0,
+       {4.99e-7, -4.99e-7, -5.01e-7},
        "0.000000 -0.000000 -0.000001 0.000001 0.000000 -0.000000 "},
-      {"length5_case1_tiny_values", 0, 1, {-4.99e-7, 5.01e-7, 4.99e-7},
+      {"length5_case1_tiny_values",
+       0,
+       1,
+       {-4.99e-7, 5.01e-7, 4.99e-7},
        "-0.000000 0.000001 0.000000 0.000001 -0.000000 "},
   };
   for (const FileCase& c : cases) {

@@ -1,5 +1,7 @@
 // The design report, printed from a hand-made Design state and half impulse response: every
 // expected text is written out in full, so a shifted column or a missing line shows at once.
+#include "output/report.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 
 #include "driver/design_params.h"
 #include "engine/constants.h"
-#include "output/report.h"
 #include "tests/output/half_response.h"
 #include "tests/support/optimality.h"
 
@@ -22,15 +23,14 @@ struct ReportCase {
   int jtype;
   int neg;
   int nodd;
-  std::vector<double> h;            // h[1..nfcns]
+  std::vector<double> h;  // h[1..nfcns]
   std::vector<Band> bands;
   double dev;
-  std::vector<double> extremal;     // grid[iext[1..nz]]
+  std::vector<double> extremal;  // grid[iext[1..nz]]
   std::string expected;
 };
 
-const std::string kRule =
-    "**********************************************************************\n";
+const std::string kRule = "**********************************************************************\n";
 const std::string kHead = "\n" + kRule +
                           "                        FINITE IMPULSE RESPONSE (FIR)\n"
                           "                        LINEAR PHASE DIGITAL FILTER DESIGN\n"
@@ -54,8 +54,15 @@ const std::vector<ReportCase>& cases() {
   static const std::vector<ReportCase> kCases = {
       // Type 5: no title line. Case 3: minus before every mirror index, then the centre line.
       // The negative coefficient takes 16 characters and pushes the rest of its line right.
-      {"type5_case3_negative_coefficient", 7, 5, 1, 1, {0.125, -0.25, 0.5},
-       {{0.05, 0.45, 1.0, 2.0}}, 0.03125, {0.05, 0.1875, 0.3125, 0.45},
+      {"type5_case3_negative_coefficient",
+       7,
+       5,
+       1,
+       1,
+       {0.125, -0.25, 0.5},
+       {{0.05, 0.45, 1.0, 2.0}},
+       0.03125,
+       {0.05, 0.1875, 0.3125, 0.45},
        kHead +
            "              FILTER LENGTH = 7\n"
            "              ***** IMPULSE RESPONSE *****\n"
@@ -76,13 +83,19 @@ const std::vector<ReportCase>& cases() {
            kRule},
       // Case 1: the centre is its own mirror. Five bands: a group of four, then band 5 alone.
       // dev 0.01 with weight 1 is 0.01000000 and -40 dB; weight 0 divides to inf.
-      {"bandpass_case1_five_bands", 9, 1, 0, 1, {0.01, 0.02, -0.03, 0.04, 0.5},
+      {"bandpass_case1_five_bands",
+       9,
+       1,
+       0,
+       1,
+       {0.01, 0.02, -0.03, 0.04, 0.5},
        {{0.0, 0.05, 0.0, 1.0},
         {0.1, 0.15, 1.0, 10.0},
         {0.2, 0.25, 0.0, 0.5},
         {0.3, 0.35, 1.0, 2.0},
         {0.4, 0.5, 0.0, 0.0}},
-       0.01, {0.0, 0.05, 0.1, 0.25, 0.3, 0.5},
+       0.01,
+       {0.0, 0.05, 0.1, 0.25, 0.3, 0.5},
        kHead +
            "                        BANDPASS FILTER\n"
            "              FILTER LENGTH = 9\n"
@@ -113,8 +126,14 @@ const std::vector<ReportCase>& cases() {
            "    0.5000000\n" +
            kRule},
       // Differentiator, case 4: slope row instead of value row, no decibel row.
-      {"differentiator_case4", 10, 2, 1, 0, {-0.001, 0.002, -0.004, 0.0625, 0.3},
-       {{0.0, 0.4, 1.0, 1.0}, {0.45, 0.5, 0.0, 4.0}}, 0.02,
+      {"differentiator_case4",
+       10,
+       2,
+       1,
+       0,
+       {-0.001, 0.002, -0.004, 0.0625, 0.3},
+       {{0.0, 0.4, 1.0, 1.0}, {0.45, 0.5, 0.0, 4.0}},
+       0.02,
        {0.03125, 0.125, 0.25, 0.375, 0.45, 0.5},
        kHead +
            "                        DIFFERENTIATOR\n"
@@ -139,8 +158,15 @@ const std::vector<ReportCase>& cases() {
            kRule},
       // Case 2 with nz = 5: the extremal list ends with a line holding one space. A bandpass
       // deviation of exactly 0 has -inf decibels.
-      {"bandpass_case2_nz_multiple_of_5_zero_dev", 8, 1, 0, 0, {0.0078125, 0.1, 0.2, 0.3},
-       {{0.0, 0.5, 1.0, 1.0}}, 0.0, {0.0, 0.125, 0.25, 0.375, 0.5},
+      {"bandpass_case2_nz_multiple_of_5_zero_dev",
+       8,
+       1,
+       0,
+       0,
+       {0.0078125, 0.1, 0.2, 0.3},
+       {{0.0, 0.5, 1.0, 1.0}},
+       0.0,
+       {0.0, 0.125, 0.25, 0.375, 0.5},
        kHead +
            "                        BANDPASS FILTER\n"
            "              FILTER LENGTH = 8\n"
@@ -163,7 +189,14 @@ const std::vector<ReportCase>& cases() {
            " \n" +
            kRule},
       // Hilbert transformer title; case 3 at the smallest length.
-      {"hilbert_case3_length5", 5, 3, 1, 1, {0.2, 0.6}, {{0.1, 0.4, 1.0, 1.0}}, 0.001,
+      {"hilbert_case3_length5",
+       5,
+       3,
+       1,
+       1,
+       {0.2, 0.6},
+       {{0.1, 0.4, 1.0, 1.0}},
+       0.001,
        {0.1, 0.25, 0.4},
        kHead +
            "                        HILBERT TRANSFORMER\n"

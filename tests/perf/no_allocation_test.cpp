@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/examples.h"
 #include "driver/design_params.h"
+#include "driver/examples.h"
 #include "driver/progress.h"
 #include "driver/refusal_text.h"
 #include "engine/design.h"

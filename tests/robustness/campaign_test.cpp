@@ -52,21 +52,42 @@ class Gen {
     return lo + (hi - lo) * std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
   }
   template <typename T>
-  const T& pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
+  const T& pick(const std::vector<T>& v) {
+    return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
+  }
 
   // White space between replies: mostly one blank, sometimes tabs, line ends, CR LF, VT, FF.
   std::string sep() {
-    static const std::vector<std::string> seps = {" ", " ", " ", "\n", "\n", "\t", "\r\n",
-                                                  "  \n\n", "\v", "\f", " \t "};
+    static const std::vector<std::string> seps = {" ",    " ",      " ",  "\n", "\n",  "\t",
+                                                  "\r\n", "  \n\n", "\v", "\f", " \t "};
     return pick(seps);
   }
 
   // A word that is not a number anywhere in the dialogue.
   std::string garbage() {
-    static const std::vector<std::string> words = {
-        "abc", "nan", "NaN", "inf", "-inf", "infinity", "0x10", "-", "+", ".", "e5", "+-1",
-        "--2", "E", "x1", "#", "..5", "+.", "one", "\xff\xfe", "\xc3\xa9t\xc3\xa9",
-        std::string("a\0b", 3), "9999999999999999999999999999999999999999"};
+    static const std::vector<std::string> words = {"abc",
+                                                   "nan",
+                                                   "NaN",
+                                                   "inf",
+                                                   "-inf",
+                                                   "infinity",
+                                                   "0x10",
+                                                   "-",
+                                                   "+",
+                                                   ".",
+                                                   "e5",
+                                                   "+-1",
+                                                   "--2",
+                                                   "E",
+                                                   "x1",
+                                                   "#",
+                                                   "..5",
+                                                   "+.",
+                                                   "one",
+                                                   "\xff\xfe",
+                                                   "\xc3\xa9t\xc3\xa9",
+                                                   std::string("a\0b", 3),
+                                                   "9999999999999999999999999999999999999999"};
     if (chance(80)) return pick(words);
     std::string w;
     const int n = 1 + below(40);
@@ -84,19 +105,61 @@ class Gen {
   std::string integer(int lo, int hi) { return std::to_string(lo + below(hi - lo + 1)); }
 
   std::string extreme_int() {
-    static const std::vector<std::string> v = {
-        "0", "-1", "-3", "1", "2", "3", "128", "129", "200", "-32768", "32767", "32768", "65537",
-        "2147483647", "2147483648", "-2147483648", "-2147483649", "99999999999",
-        "-99999999999", "+7", "00000000000000000000012", "123456789012345678901234567890"};
+    static const std::vector<std::string> v = {"0",
+                                               "-1",
+                                               "-3",
+                                               "1",
+                                               "2",
+                                               "3",
+                                               "128",
+                                               "129",
+                                               "200",
+                                               "-32768",
+                                               "32767",
+                                               "32768",
+                                               "65537",
+                                               "2147483647",
+                                               "2147483648",
+                                               "-2147483648",
+                                               "-2147483649",
+                                               "99999999999",
+                                               "-99999999999",
+                                               "+7",
+                                               "00000000000000000000012",
+                                               "123456789012345678901234567890"};
     return pick(v);
   }
 
   std::string extreme_real() {
-    static const std::vector<std::string> v = {
-        "0", "-0", "0.0", "-0.5", "0.5", "0.49999999999", "0.5000001", "1", "-1", "1e300",
-        "-1e300", "1e-300", "-1e-300", "1e400", "-1e400", "1e-400", "99999999999", "5e-324",
-        "1.7976931348623157e308", ".5", "5.", "+.25e-1", "1.5e", "2e+", "0.1e-", "3.e2",
-        "0.000001", "1e-9", "12345.6789"};
+    static const std::vector<std::string> v = {"0",
+                                               "-0",
+                                               "0.0",
+                                               "-0.5",
+                                               "0.5",
+                                               "0.49999999999",
+                                               "0.5000001",
+                                               "1",
+                                               "-1",
+                                               "1e300",
+                                               "-1e300",
+                                               "1e-300",
+                                               "-1e-300",
+                                               "1e400",
+                                               "-1e400",
+                                               "1e-400",
+                                               "99999999999",
+                                               "5e-324",
+                                               "1.7976931348623157e308",
+                                               ".5",
+                                               "5.",
+                                               "+.25e-1",
+                                               "1.5e",
+                                               "2e+",
+                                               "0.1e-",
+                                               "3.e2",
+                                               "0.000001",
+                                               "1e-9",
+                                               "12345.6789"};
     return pick(v);
   }
 
@@ -118,9 +181,9 @@ std::string menu_input(Gen& g) {
   std::string in;
   const int refused = g.below(5);
   for (int i = 0; i < refused; ++i) {
-    in += g.chance(50) ? g.garbage() : g.pick(std::vector<std::string>{
-                                           "0", "6", "-1", "7", "99999999999", "-2147483649",
-                                           "e3", "+", "-5"});
+    in += g.chance(50)
+              ? g.garbage()
+              : g.pick(std::vector<std::string>{"0", "6", "-1", "7", "99999999999", "-2147483649", "e3", "+", "-5"});
     in += g.sep();
   }
   if (g.chance(85)) {
@@ -209,8 +272,7 @@ std::string dialogue_input(Gen& g) {
   } else if (gk < 85) {
     lgrid = g.integer(33, 5000);
   } else {
-    lgrid = g.pick(std::vector<std::string>{"0", "-5", "16", "99999999999", "2147483647", "1000",
-                                           "9999"});
+    lgrid = g.pick(std::vector<std::string>{"0", "-5", "16", "99999999999", "2147483647", "1000", "9999"});
   }
   reply(g, in, nfilt);
   reply(g, in, jtype);
@@ -226,8 +288,8 @@ std::string dialogue_input(Gen& g) {
       weight = g.chance(60) ? "1" : g.real(0.01, 100.0);
     } else {
       gain = g.chance(50) ? g.extreme_real() : g.real(-10.0, 10.0);
-      weight = g.pick(std::vector<std::string>{"0", "-1", "-0.5", "1e300", "1e-300", "-1e300",
-                                               "0.000001", "99999999999", "1"});
+      weight = g.pick(
+          std::vector<std::string>{"0", "-1", "-0.5", "1e300", "1e-300", "-1e300", "0.000001", "99999999999", "1"});
     }
     reply(g, in, gain);
     reply(g, in, weight);
@@ -255,8 +317,7 @@ Campaign campaign(std::uint64_t default_runs) {
 }
 
 // Runs the cases of one generator; stops after a few failures, each reported with its replay.
-void run_campaign(const char* name, std::uint64_t stream, std::uint64_t runs,
-                  std::string (*generate)(Gen&)) {
+void run_campaign(const char* name, std::uint64_t stream, std::uint64_t runs, std::string (*generate)(Gen&)) {
   const Campaign c = campaign(runs);
   int failures = 0;
   std::uint64_t done = 0;
@@ -290,26 +351,26 @@ void run_campaign(const char* name, std::uint64_t stream, std::uint64_t runs,
 // Extremes that a random stream may reach only rarely, held to the same rules in every build.
 TEST(RandomInputCampaign, HandPickedExtremes) {
   const char* const inputs[] = {
-      "5\n3 1 1 16\n0 0.5\n1 1\n",                    // shortest bandpass
-      "5\n3 3 1 16\n0 0.5\n1 1\n",                    // shortest odd antisymmetric: one term
-      "5\n4 2 1 16\n0 0.5\n1 1\n",                    // shortest even differentiator
-      "5\n128 1 2 8\n0 0.2 0.25 0.5\n1 1 0 1\n",      // longest, grid nearly full
-      "5\n127 3 1 16\n0.01 0.49\n1 1\n",              // longest odd antisymmetric
+      "5\n3 1 1 16\n0 0.5\n1 1\n",                // shortest bandpass
+      "5\n3 3 1 16\n0 0.5\n1 1\n",                // shortest odd antisymmetric: one term
+      "5\n4 2 1 16\n0 0.5\n1 1\n",                // shortest even differentiator
+      "5\n128 1 2 8\n0 0.2 0.25 0.5\n1 1 0 1\n",  // longest, grid nearly full
+      "5\n127 3 1 16\n0.01 0.49\n1 1\n",          // longest odd antisymmetric
       "5\n30 1 10 1\n0 0.05 0.05 0.1 0.1 0.15 0.15 0.2 0.2 0.25 0.25 0.3 0.3 0.35 0.35 0.4 "
       "0.4 0.45 0.45 0.5\n1 1 0 1 1 1 0 1 1 1 0 1 1 1 0 1 1 1 0 1\n",  // ten touching bands
       "5\n30 1 10 16\n0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 "
-      "1 1 1 1 1 1\n",                                    // ten bands of width zero
-      "5\n40 1 2 16\n0 0.2 0.3 0.5\n1 0 0 0\n",       // every weight zero
-      "5\n40 1 2 16\n0 0.2 0.3 0.5\n1 -1 0 -1\n",     // negative weights
+      "1 1 1 1 1 1\n",                             // ten bands of width zero
+      "5\n40 1 2 16\n0 0.2 0.3 0.5\n1 0 0 0\n",    // every weight zero
+      "5\n40 1 2 16\n0 0.2 0.3 0.5\n1 -1 0 -1\n",  // negative weights
       "5\n40 1 2 16\n0 0.2 0.3 0.5\n1e300 1 0 1e-300\n",
       "5\n40 1 2 16\n-1e300 1e300 1e300 -1e300\n1 1 0 1\n",
-      "5\n40 1 2 16\n0.5 0.3 0.2 0\n1 1 0 1\n",       // reversed edges
-      "5\n40 2 2 16\n0 0.2 0.1 0.5\n1 1 0 1\n",       // overlapping differentiator bands
-      "5\n40 2 1 16\n-0.3 0.5\n1 1\n",                // differentiator crossing zero
+      "5\n40 1 2 16\n0.5 0.3 0.2 0\n1 1 0 1\n",          // reversed edges
+      "5\n40 2 2 16\n0 0.2 0.1 0.5\n1 1 0 1\n",          // overlapping differentiator bands
+      "5\n40 2 1 16\n-0.3 0.5\n1 1\n",                   // differentiator crossing zero
       "5\n40 1 2 2147483647\n0 0.2 0.3 0.5\n1 1 0 1\n",  // densest grid
-      "5\n40 -2147483648 -2147483648 -2147483648\n",   // extreme counts: one band of zeros
+      "5\n40 -2147483648 -2147483648 -2147483648\n",     // extreme counts: one band of zeros
       "5\n99999999999 99999999999 99999999999 99999999999\n",
-      "5\n40 1 2 16\n0 0.2 0.3 0.5\n1 1 0",            // cut before the last weight
+      "5\n40 1 2 16\n0 0.2 0.3 0.5\n1 1 0",  // cut before the last weight
   };
   for (const char* input : inputs) {
     const std::string why = check_run(run_guarded(input));
@@ -319,12 +380,8 @@ TEST(RandomInputCampaign, HandPickedExtremes) {
 
 std::uint64_t dialogue_runs() { return env_number("FIRDESIGN_CAMPAIGN_RUNS", kDefaultRuns); }
 
-TEST(RandomInputCampaign, MenuReplies) {
-  run_campaign("menu", 1, dialogue_runs() / 10 + 1, &menu_input);
-}
+TEST(RandomInputCampaign, MenuReplies) { run_campaign("menu", 1, dialogue_runs() / 10 + 1, &menu_input); }
 
-TEST(RandomInputCampaign, KeyboardDialogues) {
-  run_campaign("dialogue", 2, dialogue_runs(), &dialogue_input);
-}
+TEST(RandomInputCampaign, KeyboardDialogues) { run_campaign("dialogue", 2, dialogue_runs(), &dialogue_input); }
 
 }  // namespace

@@ -37,8 +37,6 @@ TEST_P(FuzzReplay, EveryInputKeepsTheRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, FuzzReplay, ::testing::Values("corpus", "seeds"),
-                         [](const ::testing::TestParamInfo<const char*>& p) {
-                           return std::string(p.param);
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace

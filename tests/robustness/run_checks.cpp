@@ -12,8 +12,7 @@ const char* const kSentinelFile = "sentinel: an earlier design\r\n";
 
 RunResult run_guarded(const std::string& input) {
   return run_program(
-      input, [](const std::string& dir) { write_file(dir + "/impulse.rmz", kSentinelFile); },
-      kRunBound);
+      input, [](const std::string& dir) { write_file(dir + "/impulse.rmz", kSentinelFile); }, kRunBound);
 }
 
 namespace {
@@ -38,9 +37,7 @@ bool echoed(const std::string& out, const std::string& label, int& v) {
   return std::sscanf(out.c_str() + at + key.size(), "%d", &v) == 1;
 }
 
-std::string tail_of(const std::string& s, std::size_t n) {
-  return s.size() <= n ? s : "..." + s.substr(s.size() - n);
-}
+std::string tail_of(const std::string& s, std::size_t n) { return s.size() <= n ? s : "..." + s.substr(s.size() - n); }
 
 std::string check_design(const RunResult& r) {
   std::ostringstream why;
@@ -84,18 +81,17 @@ std::string check_design(const RunResult& r) {
               parse_number(value, v) && std::isfinite(v);
     if (ok) {
       const bool minus = line[static_cast<std::size_t>(at)] == '-';
-      ok = std::sscanf(line.c_str() + at + (minus ? 1 : 0), "H(%d)", &k) == 1 &&
-           j == static_cast<int>(h.size()) + 1 && k == nfilt + 1 - j && minus != symmetric;
-      std::snprintf(expect, sizeof expect, "                   H(%3d) = %15.9e = %sH(%4d)", j, v,
-                    minus ? "-" : "", k);
+      ok = std::sscanf(line.c_str() + at + (minus ? 1 : 0), "H(%d)", &k) == 1 && j == static_cast<int>(h.size()) + 1 &&
+           k == nfilt + 1 - j && minus != symmetric;
+      std::snprintf(expect, sizeof expect, "                   H(%3d) = %15.9e = %sH(%4d)", j, v, minus ? "-" : "", k);
       ok = ok && line == expect;
     }
     if (!ok) return "bad coefficient line in the report: \"" + line + "\"";
     h.push_back(v);
   }
   if (static_cast<int>(h.size()) != nfcns || saw_centre != (!symmetric && odd)) {
-    why << "report lists " << h.size() << " coefficients" << (saw_centre ? " and a centre" : "")
-        << ", expected " << nfcns << " for length " << nfilt << " type " << jtype;
+    why << "report lists " << h.size() << " coefficients" << (saw_centre ? " and a centre" : "") << ", expected "
+        << nfcns << " for length " << nfilt << " type " << jtype;
     return why.str();
   }
 
@@ -116,8 +112,8 @@ std::string check_design(const RunResult& r) {
   for (int i = 0; i < nfilt; ++i) {
     const double mirror = symmetric ? c[nfilt - 1 - i] : -c[nfilt - 1 - i];
     if (c[i] != mirror) {
-      why << "impulse.rmz is not " << (symmetric ? "symmetric" : "antisymmetric") << ": value "
-          << i + 1 << " is " << c[i] << ", value " << nfilt - i << " is " << c[nfilt - 1 - i];
+      why << "impulse.rmz is not " << (symmetric ? "symmetric" : "antisymmetric") << ": value " << i + 1 << " is "
+          << c[i] << ", value " << nfilt - i << " is " << c[nfilt - 1 - i];
       return why.str();
     }
   }
@@ -126,8 +122,8 @@ std::string check_design(const RunResult& r) {
   for (int j = 0; j < nfcns; ++j) {
     const double tol = 5.0e-7 + 1.0e-9 * std::fabs(h[j]) + 1e-12;
     if (!(std::fabs(c[j] - h[j]) <= tol)) {
-      why << "impulse.rmz value " << j + 1 << " = " << c[j] << " but the report says " << h[j]
-          << " (tolerance " << tol << ")";
+      why << "impulse.rmz value " << j + 1 << " = " << c[j] << " but the report says " << h[j] << " (tolerance " << tol
+          << ")";
       return why.str();
     }
   }

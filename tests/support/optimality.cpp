@@ -82,8 +82,8 @@ long double zero_phase_amplitude(const std::vector<double>& taps, bool antisymme
   long double a = 0.0L;
   for (std::size_t i = 0; i < n / 2; ++i) {
     const long double arg = 2.0L * kPiL * f * (c - static_cast<long double>(i));
-    const long double pair = static_cast<long double>(taps[i]) +
-                             (antisymmetric ? -1.0L : 1.0L) * static_cast<long double>(taps[n - 1 - i]);
+    const long double pair =
+        static_cast<long double>(taps[i]) + (antisymmetric ? -1.0L : 1.0L) * static_cast<long double>(taps[n - 1 - i]);
     // The pair (h[i], h[n-1-i]) contributes h[i] t(c - i) + h[n-1-i] t(i - c); t is even (cos) or odd (sin).
     a += pair * (antisymmetric ? std::sin(arg) : std::cos(arg));
   }
@@ -147,8 +147,8 @@ double max_weighted_error(const fir::Requirements& req, const std::vector<double
   return static_cast<double>(emax);
 }
 
-::testing::AssertionResult IsEquiripple(const fir::DesignParams& p, const std::vector<double>& taps,
-                                        double dev, double rel_tol) {
+::testing::AssertionResult IsEquiripple(const fir::DesignParams& p, const std::vector<double>& taps, double dev,
+                                        double rel_tol) {
   if (static_cast<int>(taps.size()) != p.nfilt || p.nfilt < 3) {
     return ::testing::AssertionFailure() << "taps.size() " << taps.size() << " does not match nfilt " << p.nfilt;
   }

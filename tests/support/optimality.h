@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/design.h"
 #include "driver/design_params.h"
 #include "driver/refusal_text.h"
+#include "engine/design.h"
 #include "engine/workspace.h"
 
 namespace firtest {
@@ -20,16 +20,16 @@ fir::Workspace& workspace();
 
 // One design through the engine, in workspace().
 struct Design {
-  fir::DesignParams params;   // as given (already valid: nfilt 3..128, jtype != 0, ...)
+  fir::DesignParams params;  // as given (already valid: nfilt 3..128, jtype != 0, ...)
   fir::Result result;
-  std::string refusal;        // the console's text of a refusal before the exchange (then nothing ran)
+  std::string refusal;  // the console's text of a refusal before the exchange (then nothing ran)
   fir::FilterCase fc;
   int nfcns = 0;
   double dev = 0.0;
-  std::vector<double> h;      // h[0] unused, h[1..nfcns] (and h[nz] = 0 in case 3)
-  std::vector<double> taps;   // the whole impulse response, nfilt values, mirrored from h
+  std::vector<double> h;                     // h[0] unused, h[1..nfcns] (and h[nz] = 0 in case 3)
+  std::vector<double> taps;                  // the whole impulse response, nfilt values, mirrored from h
   std::vector<double> extremal_frequencies;  // grid[iext[j]], j = 1..nfcns + 1
-  std::string progress;       // what the console prints meanwhile ("Iteration 1 2 ...", a failure message)
+  std::string progress;  // what the console prints meanwhile ("Iteration 1 2 ...", a failure message)
 };
 
 Design design_in_process(const fir::DesignParams& p);
@@ -64,7 +64,7 @@ double max_weighted_error(const fir::DesignParams& p, const std::vector<double>&
 double max_weighted_error(const fir::Requirements& req, const std::vector<double>& taps);  // any band count
 
 constexpr double kEquirippleTolerance = 1e-6;
-::testing::AssertionResult IsEquiripple(const fir::DesignParams& p, const std::vector<double>& taps,
-                                        double dev, double rel_tol = kEquirippleTolerance);
+::testing::AssertionResult IsEquiripple(const fir::DesignParams& p, const std::vector<double>& taps, double dev,
+                                        double rel_tol = kEquirippleTolerance);
 
 }  // namespace firtest

@@ -53,8 +53,7 @@ bool RunResult::has_file(const std::string& name) const {
 std::string RunResult::file(const std::string& name) const { return read_file(path(name)); }
 
 RunResult run_program(const std::string& input, const std::function<void(const std::string&)>& setup,
-                      double timeout_seconds, const std::string& program,
-                      const std::vector<std::string>& args) {
+                      double timeout_seconds, const std::string& program, const std::vector<std::string>& args) {
   RunResult r;
   r.dir = std::make_shared<TempDir>();
   // Standard streams live in a folder of their own, so the run's folder holds only its files.
@@ -84,8 +83,7 @@ RunResult run_program(const std::string& input, const std::function<void(const s
     _exit(127);
   }
 
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration<double>(timeout_seconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
   int wstatus = 0;
   for (;;) {
     const pid_t done = waitpid(pid, &wstatus, WNOHANG);

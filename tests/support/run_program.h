@@ -24,11 +24,11 @@ class TempDir {
 };
 
 struct RunResult {
-  std::string out;          // complete standard output
-  std::string err;          // complete standard error
-  int status = -1;          // exit status (0..255), or -1 when killed by a signal
-  int signal = 0;           // terminating signal, 0 if it exited
-  bool timed_out = false;   // killed after the time bound
+  std::string out;         // complete standard output
+  std::string err;         // complete standard error
+  int status = -1;         // exit status (0..255), or -1 when killed by a signal
+  int signal = 0;          // terminating signal, 0 if it exited
+  bool timed_out = false;  // killed after the time bound
   std::shared_ptr<TempDir> dir;
 
   std::string path(const std::string& name) const { return dir->path() + "/" + name; }
@@ -39,8 +39,7 @@ struct RunResult {
 // Runs `program` (default: the firdesign under test) with `args` in a fresh temporary
 // directory. `setup`, if given, runs first with the directory's path (to place an existing
 // impulse.rmz, say).
-RunResult run_program(const std::string& input,
-                      const std::function<void(const std::string& dir)>& setup = {},
+RunResult run_program(const std::string& input, const std::function<void(const std::string& dir)>& setup = {},
                       double timeout_seconds = 60.0, const std::string& program = FIRDESIGN_PATH,
                       const std::vector<std::string>& args = {});
 

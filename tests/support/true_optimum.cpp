@@ -47,8 +47,8 @@ class Amplitude {
       y1 = y0;
     }
     const long double y0 = b_[0] + 2.0L * c1 * y1 - y2;
-    const long double cs = y0 - y1 * c1;            // sum b_j cos(j theta)
-    const long double sn = y1 * std::sin(theta);    // sum b_j sin(j theta)
+    const long double cs = y0 - y1 * c1;          // sum b_j cos(j theta)
+    const long double sn = y1 * std::sin(theta);  // sum b_j sin(j theta)
     const long double co = std::cos(offset_ * theta);
     const long double so = std::sin(offset_ * theta);
     return anti_ ? co * sn + so * cs : co * cs - so * sn;
@@ -149,8 +149,7 @@ class DenseCheck {
     return w * (amplitude_.at(f) - d);
   }
 
-  Peak refine(const Interval& iv, const std::vector<Peak>& s, std::size_t i,
-              long double sg) const {
+  Peak refine(const Interval& iv, const std::vector<Peak>& s, std::size_t i, long double sg) const {
     Peak best = s[i];
     long double a = s[i > 0 ? i - 1 : i].f;
     long double b = s[i + 1 < s.size() ? i + 1 : i].f;
