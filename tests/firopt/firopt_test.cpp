@@ -183,7 +183,7 @@ struct InProcess {
 };
 
 InProcess design_here(const fir::Requirements& req) {
-  fir::Workspace ws(req);
+  fir::DesignWorkspace ws(req);
   InProcess d;
   d.result = fir::design(req, ws);
   d.taps.assign(d.result.taps.begin(), d.result.taps.end());
