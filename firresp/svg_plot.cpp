@@ -27,6 +27,7 @@ const char* const kBandFill = "#dbe7f6";
 const char* const kResponseColour = "#1f4e9c";
 const char* const kDesiredColour = "#c0392b";
 const char* const kLimitColour = "#e08e0b";
+const char* const kBeforeColour = "#7f7f7f";
 
 std::string num(double v) {
   char buf[32];
@@ -80,6 +81,23 @@ struct Panel {
   double bottom() const { return top + kPanelHeight; }
 };
 
+// The frequency axis: its title, and ticks at round values of the unit shown.
+struct FrequencyAxis {
+  std::string title = "frequency (cycles per sample)";
+  double scale = 1.0;  // shown value = cycles per sample x scale
+  double step = 0.05;  // in cycles per sample
+};
+
+FrequencyAxis frequency_axis(double fs) {
+  FrequencyAxis a;
+  if (!(fs > 0.0)) return a;
+  const bool khz = fs / 2 >= 2000.0;
+  a.scale = khz ? fs / 1000.0 : fs;
+  a.title = khz ? "frequency (kHz)" : "frequency (Hz)";
+  a.step = nice_step(0.5 * a.scale, 10) / a.scale;
+  return a;
+}
+
 struct LegendEntry {
   std::string label, colour, dash;
   bool fill = false;
@@ -94,7 +112,7 @@ void text(std::string& s, double x, double y, double size, const std::string& an
 // Opens the panel: title, legend, axes, grid lines, and the clipped group for its content.
 void open_panel(std::string& s, const Panel& p, const std::string& title, const std::vector<LegendEntry>& legend,
                 const std::string& x_title, const std::string& y_title, double y_step, double x_step,
-                const DesignReport* report) {
+                const DesignReport* report, double x_scale = 1.0) {
   s += "<g id=\"" + p.id + "\" class=\"panel\" data-frame=\"" + num(kLeft) + " " + num(p.top) + " " +
        num(p.right() - kLeft) + " " + num(kPanelHeight) + "\">\n";
   s += "<clipPath id=\"clip-" + p.id + "\"><rect x=\"" + num(kLeft) + "\" y=\"" + num(p.top) + "\" width=\"" +
@@ -138,7 +156,7 @@ void open_panel(std::string& s, const Panel& p, const std::string& title, const 
   for (double v = std::ceil(p.x_lo / x_step - 1e-9) * x_step; v <= p.x_hi + x_step * 1e-9; v += x_step) {
     s += "<line x1=\"" + num(p.x(v)) + "\" y1=\"" + num(p.bottom()) + "\" x2=\"" + num(p.x(v)) + "\" y2=\"" +
          num(p.bottom() + 5) + "\" stroke=\"#000000\"/>\n";
-    text(s, p.x(v), p.bottom() + 19, 12, "middle", tick_label(v, x_step));
+    text(s, p.x(v), p.bottom() + 19, 12, "middle", tick_label(v * x_scale, x_step * x_scale));
   }
   for (double v = std::ceil(p.y_lo / y_step - 1e-9) * y_step; v <= p.y_hi + y_step * 1e-9; v += y_step) {
     s += "<line x1=\"" + num(kLeft - 5) + "\" y1=\"" + num(p.y(v)) + "\" x2=\"" + num(kLeft) + "\" y2=\"" +
@@ -225,9 +243,15 @@ void magnitude_panel(std::string& s, const PlotInput& in, double top) {
       legend.push_back({"stopband deviation", kLimitColour, "6 4"});
     }
   }
-  open_panel(s, p, linear ? "Amplitude A(f), linear" : "Magnitude |A(f)| in dB", legend,
-             "frequency (cycles per sample)", linear ? "amplitude" : "magnitude (dB)", nice_step(p.y_hi - p.y_lo, 8),
-             0.05, r);
+  const FrequencyAxis axis = frequency_axis(in.fs);
+  std::vector<std::pair<double, double>> before;
+  if (!in.before.empty()) {
+    for (size_t i = 0; i < in.f.size(); ++i)
+      before.emplace_back(in.f[i], linear ? in.before[i] : decibels(in.before[i]));
+    legend.push_back({"before quantization", kBeforeColour, "3 3"});
+  }
+  open_panel(s, p, linear ? "Amplitude A(f), linear" : "Magnitude |A(f)| in dB", legend, axis.title,
+             linear ? "amplitude" : "magnitude (dB)", nice_step(p.y_hi - p.y_lo, 8), axis.step, r, axis.scale);
   if (r != nullptr) {
     for (const ReportBand& b : r->bands) {
       if (b.weight == 0.0) continue;
@@ -241,6 +265,7 @@ void magnitude_panel(std::string& s, const PlotInput& in, double top) {
       }
     }
   }
+  polyline(s, before, p, kBeforeColour, 1.2, " class=\"before-quantization\" stroke-dasharray=\"3 3\"");
   polyline(s, pts, p, kResponseColour, 1.6, " class=\"response\"");
   close_panel(s, p);
 }
@@ -272,7 +297,8 @@ void passband_panel(std::string& s, const PlotInput& in, double top) {
              {{"amplitude A(f)", kResponseColour, ""},
               {"desired gain", kDesiredColour, ""},
               {"desired +- deviation", kLimitColour, "6 4"}},
-             "frequency (cycles per sample)", "amplitude", nice_step(p.y_hi - p.y_lo, 6), 0.05, in.report);
+             frequency_axis(in.fs).title, "amplitude", nice_step(p.y_hi - p.y_lo, 6), frequency_axis(in.fs).step,
+             in.report, frequency_axis(in.fs).scale);
   for (const ReportBand& b : r.bands) {
     if (!is_passband(r, b)) continue;
     hline(s, p, b.lower, b.upper, b.value, kDesiredColour, "", "desired");
@@ -300,8 +326,9 @@ void error_panel(std::string& s, const PlotInput& in, double top) {
   Panel p{"error-panel", top, -lim, lim};
   std::vector<LegendEntry> legend{{"weighted error W(f) (A(f) - D(f))", kResponseColour, ""}};
   if (in.dev > 0.0) legend.push_back({"+-dev = " + tick_label(in.dev, 1e-15), kLimitColour, "6 4"});
-  open_panel(s, p, "Weighted error in each band", legend, "frequency (cycles per sample)", "weighted error", step, 0.05,
-             in.report);
+  const FrequencyAxis axis = frequency_axis(in.fs);
+  open_panel(s, p, "Weighted error in each band", legend, axis.title, "weighted error", step, axis.step, in.report,
+             axis.scale);
   if (in.dev > 0.0) {
     hline(s, p, 0.0, 0.5, in.dev, kLimitColour, "6 4", "deviation");
     hline(s, p, 0.0, 0.5, -in.dev, kLimitColour, "6 4", "deviation");

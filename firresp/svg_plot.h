@@ -2,7 +2,8 @@
 // the magnitude in dB (a differentiator: the amplitude, linear), with the bands shaded and the
 // desired values; with a band table, the passbands in linear amplitude against desired +-
 // deviation, and the weighted error of each band against +-dev; last the impulse response as
-// stems. Every curve is clipped to its panel; a legend names the curves.
+// stems. Every curve is clipped to its panel; a legend names the curves. With a sampling rate the
+// frequency axes are labelled in Hz (kHz from 2 kHz up); the positions stay in cycles per sample.
 #pragma once
 
 #include <string>
@@ -21,6 +22,8 @@ struct PlotInput {
   const DesignReport* report = nullptr;                            // bands, or nullptr
   std::vector<std::vector<std::pair<double, double>>> band_error;  // per band: f, weighted error
   double dev = 0.0;                                                // the weighted deviation the report printed
+  double fs = 0.0;             // the sampling rate: frequency axes in Hz or kHz; 0 for cycles per sample
+  std::vector<double> before;  // a quantized design's doubles on f ("before quantization"), or empty
 };
 
 std::string svg_plot(const PlotInput& in);
