@@ -368,7 +368,7 @@ BandDb band_db(const DesignReport& rep, size_t b, double error) {
   return r;
 }
 
-std::string db_figure(const std::optional<double>& db) { return db ? figure(*db, 3) + " dB" : "unbounded"; }
+std::string db_figure(const std::optional<double>& db) { return db ? g(*db, 4) + " dB" : "unbounded"; }
 
 void print_band_db(std::string& out, const DesignReport& rep, const Judgement& j) {
   for (size_t b = 0; b < rep.bands.size(); ++b) {
@@ -791,7 +791,7 @@ int run(const Options& o, const std::optional<firopt::Request>& given) {
         print_judgement(out, jr, rep, nfcns);
       }
       if (!targets.empty()) {
-        put(out, "\n targets, met by the filter %s\n", before_quantization ? "that ships" : "judged");
+        put(out, "\n targets, judged on the filter %s\n", before_quantization ? "that ships" : "as given");
         print_targets(out, rep, jf, targets, fs);
       }
       put(out, "\n largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n");

@@ -85,7 +85,7 @@ TEST(QuantizedDesign, TheIntegersAreJudged) {
   EXPECT_NE(t.out.find("\n the filter that ships (q.json, the integers k 2^-16)\n"), std::string::npos) << t.out;
   EXPECT_NE(t.out.find("\n before quantization (q.json, the design's doubles)\n"), std::string::npos) << t.out;
   EXPECT_NE(t.out.find("attenuation 76."), std::string::npos) << t.out;
-  EXPECT_NE(t.out.find("(target 80.000 dB), margin -3."), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("(target 80 dB), margin -3."), std::string::npos) << t.out;
   EXPECT_NE(t.out.find("  MISSED\n"), std::string::npos) << t.out;
 }
 
