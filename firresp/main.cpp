@@ -660,6 +660,7 @@ int run(const Options& o, const std::optional<firopt::Request>& given) {
     plot.f = points;
     plot.a = amp;
     plot.fs = fs;
+    plot.targets = targets;
     if (before_quantization) plot.before = amplitudes(fold(rep.taps, sym.antisymmetric), points);
     if (have_bands) {
       plot.band_error.resize(rep.bands.size());
