@@ -20,7 +20,7 @@ BandRole band_role(fir::FilterType type, const fir::Band& band) {
 std::string filter_kind(fir::FilterType type, const std::vector<fir::Band>& bands) {
   if (type == fir::FilterType::kDifferentiator) return "differentiator";
   if (type == fir::FilterType::kHilbert) return "Hilbert transformer";
-  // Runs of passbands and stopbands in frequency order; touching passbands of one gain are one.
+  // Runs in frequency order: neighbouring stopbands, and neighbouring passbands of one gain, count as one.
   std::vector<fir::Band> sorted;
   for (const fir::Band& b : bands) {
     if (counts(b)) sorted.push_back(b);
