@@ -11,9 +11,13 @@ void rerror(const char* error_text) {
   std::exit(output_status(1));
 }
 
+bool stdout_written() {
+  // The error flag stays set from the first failed write, so one look sees them all.
+  return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
 int output_status(int status) {
-  // The error flag stays set from the first failed write, so one look at the end sees them all.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  if (!stdout_written()) {
     std::fputs("Cannot write standard output\n", stderr);
     return 1;
   }

@@ -47,5 +47,8 @@ int main() {
   if (r.inaccurate) fir::print_accuracy_warning(r.accuracy_error);
 
   fir::print_report(params, r);
+  // The report must be out before the file is replaced: a run whose report is lost leaves the
+  // previous impulse.rmz as it was.
+  if (!fir::stdout_written()) return fir::output_status(1);
   return fir::output_status(fir::write_impulse_file(r));
 }

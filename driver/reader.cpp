@@ -78,25 +78,43 @@ Reader::Status Reader::read_int(int& value) {
 Reader::Status Reader::read_real(double& value) {
   int c = skip_space();
   if (c == EOF) return kEnd;
-  std::string s;
+  std::string sign;
   if (c == '+' || c == '-') {
-    s += static_cast<char>(c);
+    sign = static_cast<char>(c);
     c = get();
   }
-  int digits = 0;
+  // The value is 0.D x 10^point with D the significant digits. Only the first kKeptDigits are
+  // kept, and whether any later digit is non-zero: a double's rounding boundaries (the halfway
+  // points between neighbours) have at most 767 significant digits, so a value with more digits
+  // rounds as its first 800 followed by a 1 when anything non-zero was cut. The digits beyond
+  // only move `point`; memory stays bounded however long the reply.
+  std::string kept;
+  bool cut_nonzero = false;
+  long long point = 0;
+  int digits = 0;  // mantissa digits seen, counted up to 1: whether there is a number at all
+  const auto mantissa_digit = [&](int d, bool fraction) {
+    digits = 1;
+    if (kept.empty() && d == '0') {
+      if (fraction) --point;  // a leading zero after the point
+      return;
+    }
+    if (kept.size() < kKeptDigits) {
+      kept += static_cast<char>(d);
+    } else if (d != '0') {
+      cut_nonzero = true;
+    }
+    if (!fraction) ++point;
+  };
   while (is_digit(c)) {
-    s += static_cast<char>(c);
-    ++digits;
+    mantissa_digit(c, false);
     c = get();
   }
   if (c == '.') {
     const int next = get();
     if (digits > 0 || is_digit(next)) {
-      s += '.';
       c = next;
       while (is_digit(c)) {
-        s += static_cast<char>(c);
-        ++digits;
+        mantissa_digit(c, true);
         c = get();
       }
     } else {
@@ -104,7 +122,7 @@ Reader::Status Reader::read_real(double& value) {
     }
   }
   if (digits == 0) {
-    reject_word(s, c);
+    reject_word(sign, c);
     return kNotNumber;
   }
   if (c == 'e' || c == 'E') {
@@ -112,13 +130,16 @@ Reader::Status Reader::read_real(double& value) {
     int c3 = c2;
     if (c2 == '+' || c2 == '-') c3 = get();
     if (is_digit(c3)) {
-      s += 'e';
-      if (c3 != c2) s += static_cast<char>(c2);
+      // Saturated far beyond any exponent that leaves a finite non-zero double.
+      constexpr long long kExponentCap = 1000000000000LL;
+      long long exponent = 0;
       c = c3;
       while (is_digit(c)) {
-        s += static_cast<char>(c);
+        exponent = exponent * 10 + (c - '0');
+        if (exponent > kExponentCap) exponent = kExponentCap;
         c = get();
       }
+      point += c2 == '-' ? -exponent : exponent;
     } else {
       // No exponent digits: the 'e' and any sign stay in the input.
       if (c3 != c2) unget(c3);
@@ -126,7 +147,16 @@ Reader::Status Reader::read_real(double& value) {
     }
   }
   unget(c);
-  double v = std::strtod(s.c_str(), nullptr);
+  if (kept.empty()) {  // every digit 0: a zero of the sign typed
+    value = sign == "-" ? -0.0 : 0.0;
+    return kNumber;
+  }
+  // Beyond 10^+-100000 every value of 1 to 801 digits is infinite or 0 alike.
+  constexpr long long kPointLimit = 100000;
+  if (point > kPointLimit) point = kPointLimit;
+  if (point < -kPointLimit) point = -kPointLimit;
+  const std::string text = sign + "0." + kept + (cut_nonzero ? "1" : "") + "e" + std::to_string(point);
+  double v = std::strtod(text.c_str(), nullptr);
   if (std::isinf(v)) v = v > 0 ? DBL_MAX : -DBL_MAX;
   value = v;
   return kNumber;

@@ -4,8 +4,9 @@
 // non-digit, which stays in the input. Values beyond a 32-bit int saturate to its limits.
 // A real is the longest prefix of the form [sign] (digits [. [digits]] | . digits)
 // [(e|E) [sign] digits] with at least one mantissa digit; its value is the nearest double
-// (beyond the double range: the largest finite double of that sign). "nan", "inf" and
-// hexadecimal forms are not numbers.
+// (beyond the double range: the largest finite double of that sign), however many digits it has:
+// the reader keeps the first kKeptDigits significant ones and counts the rest, so a reply of any
+// length is read in bounded memory. "nan", "inf" and hexadecimal forms are not numbers.
 // A word that does not start with a number is taken out of the input whole; its first
 // 32 bytes are kept for a message. Standard output is flushed before every read, so a
 // prompt is visible before the program waits.
@@ -19,6 +20,8 @@ namespace fir {
 class Reader {
  public:
   enum Status { kNumber, kNotNumber, kEnd };
+
+  static constexpr std::size_t kKeptDigits = 800;  // significant digits of a real that are kept
 
   explicit Reader(std::FILE* in, std::FILE* flush_first = stdout);
 

@@ -22,6 +22,23 @@ void validate_and_echo(DesignParams& p) {
   }
   std::putchar('\n');
   if (p.jtype == 0) rerror("Filter type = 0 not valid\n");
+  // A type that is not one of the three, and bands whose result would be plainly wrong, stop the
+  // run as type 0 does: designed, they were reported as a success.
+  if (p.jtype < 1 || p.jtype > 3) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Filter type = %d not valid\n", p.jtype);
+    rerror(text);
+  }
+  const int nedges = 2 * p.nbands;
+  for (int i = 1; i <= nedges; ++i) {
+    if (!(p.edge[i] >= 0.0 && p.edge[i] <= 0.5)) rerror("Error: band edge outside 0 to 0.5");
+  }
+  for (int i = 2; i <= nedges; ++i) {
+    if (p.edge[i] < p.edge[i - 1]) rerror("Error: band edges out of order");
+  }
+  for (int i = 1; i <= p.nbands; ++i) {
+    if (p.wtx[i] < 0.0) rerror("Error: negative band weight");
+  }
 }
 
 }  // namespace fir

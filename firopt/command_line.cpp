@@ -9,7 +9,7 @@ namespace firopt {
 
 namespace {
 
-constexpr const char* kVersion = "firopt 1.0";
+constexpr const char* kVersion = "firopt " FIRDESIGN_VERSION;
 
 const char* const kDescription =
     "Designs a linear-phase FIR filter by the Remez exchange algorithm (equiripple, minimax) and\n"
@@ -71,7 +71,13 @@ cli::Outcome read_command_line(int argc, const char* const argv[], CommandLine& 
   app.add_option("--format", line.format, cli::names_in_words(kFormatNames, " (default)"))->option_text("FORMAT");
   app.add_option("--output", line.output, "Write to FILE, in full or not at all (default: standard output)")
       ->option_text("FILE");
-  app.add_option("--name", line.name, "Name of the C array (default fir_coefficients)")->option_text("NAME");
+  app.add_option("--name", line.name,
+                 "Name of the C array (default fir_coefficients): a C identifier, not a keyword or a standard "
+                 "name")
+      ->option_text("NAME");
+  app.add_option("--ctype", line.ctype,
+                 "Type of the C array's floating-point coefficients: " + cli::names_in_words(kCTypeNames, " (default)"))
+      ->option_text("TYPE");
   app.add_option("--quantize", line.quantize,
                  "Coefficients as integers k, h = k 2^-B (B from 1 to 31), targets judged on them")
       ->option_text("B");

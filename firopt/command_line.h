@@ -12,7 +12,7 @@
 namespace firopt {
 
 struct CommandLine {
-  std::optional<std::string> taps, type, grid, fs, format, output, name, quantize;
+  std::optional<std::string> taps, type, grid, fs, format, output, name, quantize, ctype;
   std::vector<std::string> bands;  // every --band, in the order given
   bool classic = false;            // --classic: the console program's numerics
 };

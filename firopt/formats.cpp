@@ -150,6 +150,16 @@ std::string upper_case(std::string s) {
   return s;
 }
 
+// The float nearest h as a C float literal: 9 digits read back as the same float in any
+// compiler, and a point or an exponent makes it a floating literal.
+std::string float_literal(double h) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(static_cast<float>(h)));
+  std::string s = text;
+  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  return s + "f";
+}
+
 std::string c_array(const Written& w) {
   const Request& q = w.request;
   const Candidate& d = w.design;
@@ -176,18 +186,29 @@ std::string c_array(const Written& w) {
   }
   for (const std::string& line : target_report(q, d)) s += " * " + line + "\n";
   for (const std::string& warning : w.warnings) s += " * warning: " + warning + "\n";
+  if (!d.quantized && q.ctype == CType::kFloat) s += " * the coefficients rounded to float\n";
   s += " */\n";
-  const std::string size = "[" + std::to_string(q.req.taps) + "]";
+  // A drop-in header: guarded, its length a macro, and C99 and C++ without warnings.
+  const std::string macro = upper_case(q.name);
+  s += "#ifndef " + macro + "_H\n#define " + macro + "_H\n\n";
+  if (d.quantized) s += "#include <stdint.h>\n\n";
+  s += "#define " + macro + "_LENGTH " + std::to_string(q.req.taps) + "\n";
+  if (d.quantized) s += "#define " + macro + "_FRAC_BITS " + std::to_string(*q.frac_bits) + "\n";
+  const std::string size = "[" + macro + "_LENGTH]";
   if (d.quantized) {
-    s += "#include <stdint.h>\n";
-    s += "#define " + upper_case(q.name) + "_FRAC_BITS " + std::to_string(*q.frac_bits) + "\n";
     s += "static const int" + std::to_string(d.quantized->width) + "_t " + q.name + size + " = {\n";
-    for (const std::int64_t k : d.quantized->k) s += "    " + std::to_string(k) + ",\n";
+    for (const std::int64_t k : d.quantized->k) {
+      // -2^31 is not a literal of int (2147483648 is a long), so it is written as a sum.
+      s += "    " + (k == -2147483648LL ? std::string("-2147483647 - 1") : std::to_string(k)) + ",\n";
+    }
+  } else if (q.ctype == CType::kFloat) {
+    s += "static const float " + q.name + size + " = {\n";
+    for (const double h : d.taps) s += "    " + float_literal(h) + ",\n";
   } else {
     s += "static const double " + q.name + size + " = {\n";
     for (const double h : d.taps) s += "    " + exact(h) + ",\n";
   }
-  s += "};\n";
+  s += "};\n\n#endif /* " + macro + "_H */\n";
   return s;
 }
 

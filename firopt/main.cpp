@@ -4,17 +4,21 @@
 // Status: 0 designed, converged and accurate (with targets: meeting them); 3 designed with a
 // warning; 4 a target missed (a fixed length: still written; --taps auto: no length meets them,
 // nothing written); 1 the engine refused the design, a quantized coefficient does not fit 32
-// bits, or the output could not be written; 2 bad usage or a bad value (nothing runs).
+// bits (or one is beyond float with --ctype float), or the output could not be written; 2 bad
+// usage or a bad value (nothing runs).
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/escape.h"
 #include "engine/design.h"
 #include "engine/refined.h"
 #include "engine/workspace.h"
@@ -73,10 +77,12 @@ class SearchProgress {
   bool used_ = false;
 };
 
-void say(const std::string& line) { std::fprintf(stderr, "firopt: %s\n", line.c_str()); }
+// One line on standard error. What the user typed may be in it (a band, a file name): control
+// characters and other bytes outside printable ASCII are escaped, as firresp escapes them.
+void say(const std::string& line) { std::fprintf(stderr, "firopt: %s\n", cli::escaped(line).c_str()); }
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "firopt: %s\n", message.c_str());
+  say(message);
   return kFailed;
 }
 
@@ -89,10 +95,18 @@ bool write_stdout(const std::string& content) {
 int finish(const firopt::Request& request, const firopt::Candidate& design, const firopt::Search* search) {
   if (!design.designed) return fail("the design was refused: " + design.refusal);
   if (design.quantized && !design.quantized->fits) return fail(design.quantized->overflow);
+  if (request.format == firopt::Format::kC && request.ctype == firopt::CType::kFloat && !design.quantized) {
+    for (std::size_t i = 0; i < design.taps.size(); ++i) {
+      if (std::fabs(design.taps[i]) > FLT_MAX) {
+        return fail("coefficient h[" + std::to_string(i) + "] = " + firopt::exact(design.taps[i]) +
+                    " is beyond the range of float; use --ctype double");
+      }
+    }
+  }
 
   std::vector<std::string> warnings = firopt::band_warnings(request);
   for (const std::string& w : firopt::result_warnings(design)) warnings.push_back(w);
-  for (const std::string& w : warnings) std::fprintf(stderr, "firopt: warning: %s\n", w.c_str());
+  for (const std::string& w : warnings) say("warning: " + w);
 
   const bool targets = !request.targets.empty();
   if (search) {
@@ -166,12 +180,12 @@ int main(int argc, char** argv) {
   const cli::Outcome read = firopt::read_command_line(argc, argv, line);
   if (read.kind == cli::Outcome::kHelpOrVersion) return read.status;
   if (read.kind == cli::Outcome::kUsageError) {
-    std::fprintf(stderr, "firopt: %s\n", read.message.c_str());
+    say(read.message);
     return read.status;
   }
   const firopt::Checked checked = firopt::check_request(line);
   if (!checked.request) {
-    std::fprintf(stderr, "firopt: %s\n", checked.message.c_str());
+    say(checked.message);
     return firopt::kUsageStatus;
   }
   const firopt::Request& request = *checked.request;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "firopt/c_names.h"
 #include "firopt/decimal.h"
 #include "firopt/quantize.h"
 
@@ -29,14 +30,6 @@ bool parse_real(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
   return *end == '\0' && std::isfinite(value);
-}
-
-bool c_identifier(const std::string& s) {
-  if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
-  for (const char c : s) {
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-  }
-  return true;
 }
 
 std::string quoted(const std::string& text) { return text.empty() ? "''" : text; }
@@ -148,11 +141,18 @@ Checked check_request(const CommandLine& line) {
   }
 
   if (line.name) {
-    if (!c_identifier(*line.name)) {
-      return refuse("--name", *line.name,
-                    "the name must be a C identifier (letters, digits and _, not starting with a digit)");
-    }
+    const std::string rule = c_name_rule(*line.name);
+    if (!rule.empty()) return refuse("--name", *line.name, rule);
     r.name = *line.name;
+  }
+  if (line.ctype) {
+    const std::optional<CType> ctype = cli::value_named(kCTypeNames, *line.ctype);
+    if (!ctype) return refuse("--ctype", *line.ctype, "the C type must be " + cli::names_in_words(kCTypeNames));
+    if (r.frac_bits) {
+      return refuse("--ctype", *line.ctype,
+                    "with --quantize the C array holds integers of the narrowest type (int16_t or int32_t)");
+    }
+    r.ctype = *ctype;
   }
   if (line.output) {
     if (line.output->empty()) return refuse("--output", *line.output, "the file name must not be empty");

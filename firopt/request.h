@@ -36,6 +36,10 @@ inline constexpr cli::Named<fir::FilterType> kTypeNames[] = {{fir::FilterType::k
 inline constexpr cli::Named<Format> kFormatNames[] = {
     {Format::kText, "text"}, {Format::kCsv, "csv"}, {Format::kJson, "json"}, {Format::kC, "c"}};
 
+// The element type of the C header's array of floating-point coefficients (--ctype).
+enum class CType { kDouble, kFloat };
+inline constexpr cli::Named<CType> kCTypeNames[] = {{CType::kDouble, "double"}, {CType::kFloat, "float"}};
+
 struct Request {
   fir::Requirements req;         // frequencies in cycles per sample
   std::vector<fir::Band> given;  // the bands as typed (Hz with --fs)
@@ -43,6 +47,7 @@ struct Request {
   Format format = Format::kText;
   std::string output;  // empty: standard output
   std::string name = "fir_coefficients";
+  CType ctype = CType::kDouble;  // --ctype: the C array's type (integers with --quantize)
   bool classic = false;          // the console's exchange on the grid instead of the refined one
   std::vector<Target> targets;   // one per band, or none (then the weights are as given)
   bool auto_taps = false;        // --taps auto: the shortest length meeting the targets

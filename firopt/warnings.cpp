@@ -1,5 +1,8 @@
 #include "firopt/warnings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/constants.h"
@@ -85,6 +88,19 @@ std::vector<std::string> result_warnings(const Candidate& result) {
                     static_cast<int>(result.taps.size()), result.dev, result.rounding);
       warnings.emplace_back(text);
       break;
+  }
+  double largest = 0.0;
+  for (const double h : result.taps) largest = std::max(largest, std::fabs(h));
+  // A filter that is not zero, quantized to zero.
+  if (result.quantized && result.quantized->fits && largest > 0.0 &&
+      std::all_of(result.quantized->k.begin(), result.quantized->k.end(), [](std::int64_t k) { return k == 0; })) {
+    int bits = 1;  // the fewest fractional bits that keep the largest coefficient (k = round(h 2^B))
+    while (bits < 64 && std::ldexp(largest, bits) < 0.5) ++bits;
+    std::snprintf(text, sizeof text,
+                  "every coefficient rounds to 0 with --quantize: the filter written is all zeros (the largest "
+                  "coefficient, %.6g, needs %s%d fractional bits)",
+                  largest, bits > 31 ? "more than " : "at least ", bits > 31 ? 31 : bits);
+    warnings.emplace_back(text);
   }
   if (result.inaccurate) {
     std::snprintf(text, sizeof text,

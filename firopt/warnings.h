@@ -20,7 +20,8 @@ namespace firopt {
 //   step, which gives a meaningless deviation and coefficients.
 std::vector<std::string> band_warnings(const Request& request);
 
-// The exchange stopped short of convergence; the coefficients miss the deviation.
+// The exchange stopped short of convergence; the coefficients miss the deviation; with
+// --quantize, every coefficient rounds to 0.
 std::vector<std::string> result_warnings(const Candidate& result);
 
 // "converged", "deviation fell" or "pass limit".

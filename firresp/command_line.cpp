@@ -10,7 +10,7 @@ namespace firresp {
 
 namespace {
 
-constexpr const char* kVersion = "firresp 1.0";
+constexpr const char* kVersion = "firresp " FIRDESIGN_VERSION;
 
 const char kUsage[] =
     "Usage: firresp [--report FILE] [--svg FILE] [--csv FILE] [--json] [--points N] [IMPULSE_FILE]\n"

@@ -36,7 +36,8 @@ bool parse_decimal(const std::string& word, double& value, int& decimals, double
 // A whole number of at most 18 digits, optionally signed; false for anything else.
 bool parse_whole(const std::string& word, long long& value);
 
-// A word of an input quoted for a message: bytes outside printable ASCII as \xNN, cut after 32.
+// A word of an input quoted for a message: bytes outside printable ASCII as \xNN
+// (cli::append_escaped), cut after 32.
 std::string quoted(const std::string& word);
 
 // A whole message made safe for one terminal line: control characters and bytes outside ASCII

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/escape.h"
 #include "firresp/input_error.h"
 
 namespace firresp {
@@ -85,25 +86,10 @@ bool parse_whole(const std::string& word, long long& value) {
   return true;
 }
 
-namespace {
-
-void append_safe(std::string& out, char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  if (u < 0x20 || u >= 0x7f) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\x%02X", u);
-    out += buf;
-  } else {
-    out += c;
-  }
-}
-
-}  // namespace
-
 std::string quoted(const std::string& word) {
   constexpr size_t kShown = 32;
   std::string s = "\"";
-  for (size_t i = 0; i < word.size() && i < kShown; ++i) append_safe(s, word[i]);
+  for (size_t i = 0; i < word.size() && i < kShown; ++i) cli::append_escaped(s, word[i]);
   s += word.size() > kShown ? "\"..." : "\"";
   return s;
 }
@@ -112,7 +98,7 @@ std::string one_line(const std::string& message) {
   constexpr size_t kLongest = 400;
   std::string s;
   for (char c : message) {
-    append_safe(s, c);
+    cli::append_escaped(s, c);
     if (s.size() >= kLongest) {
       s += "...";
       break;

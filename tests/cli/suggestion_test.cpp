@@ -9,8 +9,9 @@
 
 namespace {
 
-const std::vector<std::string> kFiropt = {"--help", "--version", "--taps",   "--type", "--band",     "--grid",
-                                          "--fs",   "--format",  "--output", "--name", "--quantize", "--classic"};
+const std::vector<std::string> kFiropt = {"--help",     "--version", "--taps",   "--type",   "--band",
+                                          "--grid",     "--fs",      "--format", "--output", "--name",
+                                          "--quantize", "--classic", "--ctype"};
 const std::vector<std::string> kFirresp = {"--help", "--version", "--design", "--report",
                                            "--svg",  "--csv",     "--points", "--json"};
 

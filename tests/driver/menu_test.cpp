@@ -176,27 +176,6 @@ TEST(Validation, GridDensityBelowOneIsSixteen) {
   }
 }
 
-// A type other than 0..3 is designed as type 3; only the report's title line is missing.
-TEST(Validation, OtherTypesAreDesignedAsHilbert) {
-  const std::vector<BandValues> band = {{0.05, 0.5, 1.0, 1.0}};
-  const RunResult ref = firtest::run_program(drvtest::typed(20, 3, 16, band));
-  ASSERT_EQ(ref.status, 0);
-  const std::string title = "                        HILBERT TRANSFORMER\n";
-  const size_t at = ref.out.find(title);
-  ASSERT_NE(at, std::string::npos);
-  for (int jtype : {5, -1, 4, 99}) {
-    SCOPED_TRACE("jtype " + std::to_string(jtype));
-    std::string expected = ref.out;
-    expected.erase(at, title.size());
-    const std::string type3 = "\nType = 3\n";
-    const size_t t = expected.find(type3);
-    ASSERT_NE(t, std::string::npos);
-    expected.replace(t, type3.size(), "\nType = " + std::to_string(jtype) + "\n");
-    const RunResult r = firtest::run_program(drvtest::typed(20, jtype, 16, band));
-    EXPECT_EQ(r.out, expected);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.file("impulse.rmz"), ref.file("impulse.rmz"));
-  }
-}
+// A type other than 0..3 is refused after the echo, as type 0 is: refusals_test.cpp.
 
 }  // namespace

@@ -52,20 +52,22 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, RefusedDesign,
                              // 64 terms at density 17: 1089 points.
                              Refused{"DensityTooHigh", "127 1 1 17\n0 0.5\n1 1\n", "Gain, wt[1] = 1.00  1.00",
                                      "Error: # grid points > 1056"},
-                             // Edges far beyond 0.5: refused as soon as the count passes capacity.
+                             // Edges far beyond 0.5 (whose grid would pass capacity at once): the console
+                             // refuses them after the echo, before the grid.
                              Refused{"EdgeFarBeyondHalf", "16 1 1 16\n0 1e300\n1 1\n", "Gain, wt[1] = 1.00  1.00",
-                                     "Error: # grid points > 1056"},
+                                     "Error: band edge outside 0 to 0.5"},
                              // Differentiator whose first band ends at 0 (its point is closed onto 0).
                              Refused{"DifferentiatorBandEndsAtZero", "32 2 1 16\n0 0\n1 1\n",
                                      "Gain, wt[1] = 1.00  1.00", "Error: differentiator band at zero frequency"},
-                             // Differentiator whose later band starts at 0.
-                             Refused{"DifferentiatorLaterBandAtZero", "32 2 2 16\n0.1 0.2 0 0.5\n1 1\n1 1\n",
+                             // Differentiator whose later band starts at 0 (the first, of slope 0, needs no
+                             // 1 / f weight there).
+                             Refused{"DifferentiatorLaterBandAtZero", "32 2 2 16\n0 0 0 0.5\n0 1\n1 1\n",
                                      "Gain, wt[2] = 1.00  1.00", "Error: differentiator band at zero frequency"},
                              // Density 1 with two narrow bands: 2 points, one dropped at 0.5, for 12 terms.
                              Refused{"TooFewPoints", "24 1 2 1\n0 0.01 0.49 0.5\n1 1\n0 1\n",
                                      "Gain, wt[2] = 0.00  1.00", "Error: too few grid points"},
                              // Order: capacity is checked before the zero frequency ...
-                             Refused{"CapacityBeforeZeroFrequency", "32 2 2 500\n0.1 0.2 0 0.5\n1 1\n1 1\n",
+                             Refused{"CapacityBeforeZeroFrequency", "32 2 2 500\n0 0 0 0.5\n0 1\n1 1\n",
                                      "Gain, wt[2] = 1.00  1.00", "Error: # grid points > 1056"},
                              // ... and the zero frequency before too few points (1 point for 16 terms).
                              Refused{"ZeroFrequencyBeforeTooFew", "32 2 1 1\n0 0\n1 1\n", "Gain, wt[1] = 1.00  1.00",

@@ -45,15 +45,16 @@ TEST(OutputEndToEnd, MenuExamplesMatchTheirReferenceOutputAndFile) {
   }
 }
 
-// A band of negative weight, -0 included, has a negative deviation (-inf for -0) and no
-// decibels: the console prints the NaN as "nan", never "-nan", however the C library is linked.
-TEST(OutputEndToEnd, DeviationInDecibelsOfANegativeWeightIsNan) {
+// A band of weight -0, which the console lets pass as a weight of 0 (a negative one it refuses),
+// has the deviation -inf and no decibels: the console prints the NaN as "nan", never "-nan",
+// however the C library is linked.
+TEST(OutputEndToEnd, DeviationInDecibelsOfAWeightOfMinusZeroIsNan) {
   struct Case {
     const char* weight;
     const char* line;  // the whole "DEVIATION IN DB" row
   };
-  for (const Case& c : {Case{"-0", " DEVIATION IN DB  -260.63576196            nan\n"},
-                        Case{"-1", " DEVIATION IN DB   -53.18240377            nan\n"}}) {
+  // A weight of -1 is refused after the echo (driver/refusals_test.cpp); -0 is a weight of 0.
+  for (const Case& c : {Case{"-0", " DEVIATION IN DB  -260.63576196            nan\n"}}) {
     SCOPED_TRACE(std::string("weight ") + c.weight);
     const RunResult r = run_program(std::string("5\n22 1 2 20\n0 0.168 0.44 0.46\n1 0.1 0.33 ") + c.weight + "\n");
     EXPECT_EQ(r.status, 0) << r.out;
@@ -109,7 +110,6 @@ TEST(OutputEndToEnd, EveryLengthAndTypeWritesAMirroredFileOfNfiltValues) {
       {1, "2 16\n0 0.1 0.2 0.5\n1 1\n0 1\n"},  // lowpass
       {2, "1 16\n0 0.5\n1 1\n"},               // differentiator
       {3, "1 16\n0.05 0.45\n1 1\n"},           // Hilbert transformer
-      {7, "1 16\n0.05 0.45\n1 1\n"},           // no title: designed as type 3
   };
   for (const Layout& layout : layouts) {
     for (int nfilt = 3; nfilt <= 128; ++nfilt) {

@@ -46,7 +46,7 @@ std::string check_design(const RunResult& r) {
   if (!echoed(r.out, "#coeff = ", nfilt) || !echoed(r.out, "Type = ", jtype)) {
     return "status 0 without the echo of length and type";
   }
-  if (nfilt < 3 || nfilt > 128 || jtype == 0) {
+  if (nfilt < 3 || nfilt > 128 || jtype < 1 || jtype > 3) {
     why << "status 0 for length " << nfilt << ", type " << jtype;
     return why.str();
   }
