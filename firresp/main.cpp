@@ -10,12 +10,14 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "firresp/band_check.h"
 #include "firresp/coeff_file.h"
 #include "firresp/command_line.h"
 #include "firresp/design_json.h"
+#include "firresp/design_points.h"
 #include "firresp/design_report.h"
 #include "firresp/input_error.h"
 #include "firresp/json_report.h"
@@ -384,31 +386,9 @@ int run(const Options& o) {
   if (from_design) {
     density = rep.grid_density;
     density_note = "from the design";
-    // Bands that ascend and touch at most never exceed the limit; the check guards the memory.
-    const size_t limit = design_grid_limit(static_cast<int>(density), nfcns, rep.bands.size());
-    grid = design_grid(rep, fc, static_cast<int>(density), limit);
-    if (grid.empty()) {
-      throw InputError(o.design, "grid density " + std::to_string(density) + ": for these bands and " +
-                                     std::to_string(nfcns) + " basis functions, a grid of more than " +
-                                     std::to_string(limit) + " points, more than firopt lays");
-    }
-    // A design optimal on the bands themselves, not only on the grid, alternates at extremal
-    // frequencies between grid points: they join the points judged, so that either kind of
-    // design is judged on the points where it claims to alternate.
-    laid = grid.size();
-    for (size_t k = 0; k < rep.extremal_frequencies.size(); ++k) {
-      const double x = rep.extremal_frequencies[k];
-      const int b = band_of(rep, x);
-      if (b < 0) {
-        throw InputError(o.design, "extremal frequency " + std::to_string(k + 1) + ", " + g(x, 10) +
-                                       " cycles per sample, lies in no band");
-      }
-      grid.emplace_back(x, b);
-    }
-    std::sort(grid.begin(), grid.end(), [](const auto& p, const auto& q) {
-      return p.second != q.second ? p.second < q.second : p.first < q.first;
-    });
-    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+    DesignPoints judged = design_points(rep, fc, nfcns, o.design);
+    grid = std::move(judged.grid);
+    laid = judged.laid;
     if (grid.size() > laid) {
       grid_extra = ", and " + std::to_string(grid.size() - laid) + " extremal frequencies of the design between them";
     }

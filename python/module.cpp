@@ -26,8 +26,10 @@
 #include "firopt/outcome.h"
 #include "firopt/request.h"
 #include "firopt/search.h"
+#include "firopt/warnings.h"
 #include "firresp/band_check.h"
 #include "firresp/design_json.h"
+#include "firresp/design_points.h"
 #include "firresp/json_report.h"
 #include "firresp/response.h"
 
@@ -220,11 +222,10 @@ std::vector<double> coefficients_of(const py::object& h) {
   return taps;
 }
 
-// firresp's judgement of `taps` against the request's bands, as `firresp --design --json` gives
-// it for a design of these bands. The design is built as firopt writes it and read back by
-// firresp's reader (the edges divided by fs there, as for a file); the deviation is unknown, so
-// no band has one.
-std::string check_json(const firopt::Request& request, const std::vector<double>& taps) {
+// Coefficients with the request's bands, as a design of firopt: written as firopt writes one and
+// read by firresp's reader (the edges divided by fs there, as for a file). h alone does not say
+// its design's deviation, so no band has one, and no extremal frequencies.
+firresp::JsonDesign design_of(const firopt::Request& request, const std::vector<double>& taps) {
   nlohmann::ordered_json d;
   d["taps"] = taps.size();
   d["type"] = firopt::type_name(request.req.type);
@@ -240,27 +241,30 @@ std::string check_json(const firopt::Request& request, const std::vector<double>
   d["extremal_frequencies"] = nlohmann::ordered_json::array();
   d["coefficients"] = taps;
   firresp::JsonDesign design = firresp::parse_design_json(d.dump(), "h");
-  firresp::DesignReport& rep = design.design;
-  for (firresp::ReportBand& b : rep.bands) b.deviation = std::nan("");
+  for (firresp::ReportBand& b : design.design.bands) b.deviation = std::nan("");
+  return design;
+}
 
+// firresp's judgement of a design, as `firresp --design FILE --json` gives it.
+std::string check_json(const firresp::JsonDesign& design, const std::string& name) {
+  const firresp::DesignReport& rep = design.design;
+  const std::vector<double>& taps = design.coefficients.taps;
   const firresp::Symmetry sym = firresp::detect_symmetry(taps, rep.antisymmetric);
-  if (sym.symmetry_case == 0 || sym.antisymmetric != rep.antisymmetric) {
-    throw firresp::InputError("h", sym.symmetry_case == 0
-                                       ? "not a linear-phase response: " + sym.problem
-                                       : std::string("not ") + (rep.antisymmetric ? "antisymmetric" : "symmetric") +
-                                             ", as a " + firresp::type_name(rep.type) + "'s is");
+  if (sym.symmetry_case == 0) throw firresp::InputError(name, "not a linear-phase response: " + sym.problem);
+  if (sym.antisymmetric != rep.antisymmetric) {
+    throw firresp::InputError(
+        name, std::string("the coefficients are ") + (sym.antisymmetric ? "antisymmetric" : "symmetric") + ", but a " +
+                  firresp::type_name(rep.type) + "'s are " + (rep.antisymmetric ? "antisymmetric" : "symmetric"));
   }
   const int n = static_cast<int>(taps.size());
   const fir::FilterCase fc = firresp::linear_phase_case(n, sym.antisymmetric);
   const int nfcns = firresp::cosine_terms(n, sym.antisymmetric);
-  const int density = static_cast<int>(rep.grid_density);
-  const firresp::BandPoints grid =
-      firresp::design_grid(rep, fc, density, firresp::design_grid_limit(density, nfcns, rep.bands.size()));
+  const firresp::DesignPoints judged = firresp::design_points(rep, fc, nfcns, name);
   constexpr int kPoints = 2048;  // firresp's evaluation points
-  std::vector<double> points = firresp::evaluation_points(kPoints, &rep, grid);
+  std::vector<double> points = firresp::evaluation_points(kPoints, &rep, judged.grid);
   std::vector<double> amp = firresp::amplitudes(firresp::fold(taps, sym.antisymmetric), points);
-  const firresp::Filter filter{design.coefficients.taps, design.coefficients.half_units, sym.antisymmetric};
-  const firresp::Judgement judgement = firresp::judge(filter, rep, grid, nfcns, points, amp);
+  const firresp::Filter filter{taps, design.coefficients.half_units, sym.antisymmetric};
+  const firresp::Judgement judgement = firresp::judge(filter, rep, judged.grid, nfcns, points, amp);
   const firresp::JsonInput in{"",
                               "",
                               n,
@@ -268,12 +272,12 @@ std::string check_json(const firopt::Request& request, const std::vector<double>
                               &rep,
                               &judgement,
                               nullptr,
-                              density,
-                              grid.size(),
+                              rep.grid_density,
+                              judged.grid.size(),
                               kPoints,
                               firresp::amplitude(taps, sym.antisymmetric, 0.0),
                               firresp::amplitude(taps, sym.antisymmetric, 0.5),
-                              "h",
+                              name,
                               design.fs};
   return firresp::json_report(in);
 }
@@ -310,17 +314,23 @@ Raises ValueError (firopt's message) for a bad value and DesignError when the en
 design, a quantized coefficient exceeds 32 bits, or no length meets the targets. The GIL is
 released while the design runs.)";
 
-const char* const kCheckDoc = R"(check(h, bands, *, type="bandpass", fs=None, grid_density=16) -> dict
+const char* const kCheckDoc = R"(check(h, bands=None, *, type="bandpass", fs=None, grid_density=16) -> dict
 
 Judge the coefficients h (a sequence of 3 to 4095 numbers) against bands, as firresp judges a
 design of firopt: the largest error of each band on 2048 evaluation points with the band edges
-and the design grid, peaks refined, and the alternation on the design grid. Bands, type, fs and
-grid_density are as for design(); with targets, each band is weighted 1/target.
+and the design grid, peaks refined, and the alternation on the design grid, allowing for the
+rounding of doubles only. Bands, type, fs and grid_density are as for design(); with targets,
+each band is weighted 1/target.
+
+check(design), a Design and no bands, is `firresp --design` on its JSON: its own bands, type, fs
+and grid, and its extremal frequencies joined to the grid (the refined exchange, optimal on the
+bands themselves, alternates between grid points; coefficients alone are judged on the grid,
+where only classic=True designs are equiripple to the last bit).
 
 Returns firresp's --json object as a dict: "verdict" ("optimal", "exact", "not-equiripple",
 "undecided", "conflicting-bands", "not-minimax"), "bands" with each band's "file" figures
 (max_error, max_weighted_error, ...), "file" (the alternation), "grid", "gain_at_0", ...
-The bands' "deviation" is None: h alone does not say what its design's was.)";
+For coefficients, the bands' "deviation" is None: h alone does not say what its design's was.)";
 
 const char* const kResponseDoc = R"(response(h, n=2048, fs=None) -> tuple[numpy.ndarray, numpy.ndarray]
 
@@ -512,17 +522,22 @@ unless taps="auto". to_json() gives firopt's --format json text.)")
       "check",
       [](const py::object& h, const py::object& bands, const py::object& type, const py::object& fs,
          const py::object& grid_density) {
-        const std::vector<double> taps = coefficients_of(h);
-        const firopt::Request request =
-            request_of(py::int_(taps.size()), bands, type, fs, grid_density, py::bool_(false), py::none());
         std::string text;
-        {
+        if (py::isinstance<Design>(h) && bands.is_none()) {
+          const std::shared_ptr<const Result> result = h.cast<const Design&>().result;
           py::gil_scoped_release unlocked;
-          text = check_json(request, taps);
+          text = check_json(firresp::parse_design_json(result->json(), "design"), "design");
+        } else {
+          const std::vector<double> taps =
+              coefficients_of(py::isinstance<Design>(h) ? py::object(h.attr("coefficients")) : h);
+          const firopt::Request request =
+              request_of(py::int_(taps.size()), bands, type, fs, grid_density, py::bool_(false), py::none());
+          py::gil_scoped_release unlocked;
+          text = check_json(design_of(request, taps), "h");
         }
         return json_loads(text);
       },
-      kCheckDoc, py::arg("h"), py::arg("bands"), py::kw_only(), py::arg("type") = "bandpass",
+      kCheckDoc, py::arg("h"), py::arg("bands") = py::none(), py::kw_only(), py::arg("type") = "bandpass",
       py::arg("fs") = py::none(), py::arg("grid_density") = 16);
 
   m.def(
