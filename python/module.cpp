@@ -204,11 +204,15 @@ struct Design {
 // Coefficients from Python: a 1-D sequence of finite numbers of a length firopt designs.
 std::vector<double> coefficients_of(const py::object& h) {
   py::array_t<double> a;
+  bool read = false;
   try {
-    a = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(h);
+    // numpy reads every form of numbers (a list, an array of any dtype); anything else raises.
+    a = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(
+        py::module_::import("numpy").attr("asarray")(h, "float64"));
+    read = static_cast<bool>(a);
   } catch (const py::error_already_set&) {
   }
-  if (!a || a.ndim() != 1) {
+  if (!read || a.ndim() != 1) {
     throw py::value_error("h must be a one-dimensional sequence of numbers, not " + word(h, 0));
   }
   std::vector<double> taps(a.data(), a.data() + a.size());
