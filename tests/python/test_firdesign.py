@@ -2,6 +2,7 @@
 firresp's judgement, firopt's messages; and the amplitude against a direct sum."""
 
 import ast
+import doctest
 import json
 import os
 import pathlib
@@ -293,3 +294,9 @@ def test_every_name_is_documented_and_in_the_stubs():
         assert len(getattr(firdesign, name).__doc__.split()) > 10, name
     for name in properties | {"to_json"}:
         assert getattr(firdesign.Design, name).__doc__, name
+
+
+def test_the_guide_runs_as_written():
+    guide = pathlib.Path(__file__).resolve().parents[2] / "docs" / "python.md"
+    results = doctest.testfile(str(guide), module_relative=False)
+    assert results.attempted > 0 and results.failed == 0
