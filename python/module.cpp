@@ -195,7 +195,11 @@ struct Design {
   std::shared_ptr<const Result> result;
   py::dict json;
 
-  py::object get(const char* key) const { return json.contains(key) ? py::object(json[key]) : py::object(py::none()); }
+  // A copy: the caller may change what it gets without changing the design.
+  py::object get(const char* key) const {
+    if (!json.contains(key)) return py::none();
+    return py::module_::import("copy").attr("deepcopy")(json[key]);
+  }
   py::object numbers_of(const char* key, double none) const {
     return json.contains(key) ? py::object(numbers(json[key], none)) : py::object(py::none());
   }
