@@ -350,6 +350,9 @@ in Hz with fs, else in cycles per sample. |H(f)| = |A(f)|.)";
 }  // namespace
 
 PYBIND11_MODULE(_firdesign, m) {
+  // Each docstring starts with its own signature, in Python's terms rather than pybind11's.
+  py::options options;
+  options.disable_function_signatures();
   m.doc() = kModuleDoc;
   m.attr("__version__") = FIRDESIGN_VERSION;
   py::register_exception<DesignFailure>(m, "DesignError", PyExc_RuntimeError);
@@ -501,7 +504,7 @@ unless taps="auto". to_json() gives firopt's --format json text.)")
           "taps=\"auto\": every length designed, a list of dicts (taps, meets[, quantized_meets]); else None.")
       .def(
           "to_json", [](const Design& d) { return d.result->json(); },
-          "firopt's --format json text of this design, byte for byte.")
+          "to_json() -> str\n\nfiropt's --format json text of this design, byte for byte.")
       .def("__repr__", [](const Design& d) {
         const firopt::Candidate& c = d.result->design;
         return "<firdesign.Design " + std::string(firopt::type_name(d.result->request.req.type)) + ", " +
