@@ -59,12 +59,12 @@ fir::DesignParams growth_design(int nfilt) {
 }
 
 Outcome run_design(const fir::DesignParams& p) {
-  static fir::Workspace ws;  // the console program's workspace
+  static fir::DesignWorkspace ws;  // the console program's workspace
   const fir::Requirements req = fir::to_requirements(p);
   Outcome out;
   fir::gee_evaluations = 0;
   fir::ConsoleProgress progress;
-  const fir::Result r = fir::design(req, ws, &progress);
+  const fir::Result r = fir::design(req, ws, fir::DesignOptions(), &progress);
   if (!r.designed()) {
     out.refusal = fir::refusal_text(r.outcome, r.grid_capacity);
     return out;

@@ -21,8 +21,8 @@ int main() {
   // A terminal keeps its line buffering.
   static char out_buffer[1 << 16];
   if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
-  static fir::DesignParams params;  // jtype 0 until filled
-  static fir::Workspace workspace;  // made before the design: the design allocates nothing
+  static fir::DesignParams params;        // jtype 0 until filled
+  static fir::DesignWorkspace workspace;  // made before the design: the design allocates nothing
   fir::Reader in(stdin);
 
   const int choice = fir::choose_from_menu(in);
@@ -35,7 +35,7 @@ int main() {
 
   const fir::Requirements req = fir::to_requirements(params);
   fir::ConsoleProgress progress;
-  const fir::Result r = fir::design(req, workspace, &progress);
+  const fir::Result r = fir::design(req, workspace, fir::DesignOptions(), &progress);
   if (r.outcome != fir::Outcome::kDesigned && r.outcome != fir::Outcome::kNotFinite) {
     fir::rerror(fir::refusal_text(r.outcome, r.grid_capacity).c_str());
   }

@@ -23,37 +23,71 @@ Amplitude<T>::Amplitude(const std::vector<double>& taps, bool antisymmetric)
   }
 }
 
+// C = sum b_j cos(j theta), S = sum b_j sin(j theta), theta = 2 pi f, from the Clenshaw sequence
+// (reinsch_sums): C = y_0 - cos(theta) y_1 = d_0 - lambda y_1 / 2, S = sin(theta) y_1.
+template <typename T>
+struct Amplitude<T>::Angle {
+  T sh, ch, s, lambda;
+  bool upper;  // cos(theta) >= 0: the recurrence on differences
+};
+
+template <typename T>
+typename Amplitude<T>::Angle Amplitude<T>::angle(double f) {
+  Angle a;
+  a.sh = std::sin(pi_of<T>() * static_cast<T>(f));
+  a.ch = std::cos(pi_of<T>() * static_cast<T>(f));
+  const T c = std::cos(T(2) * pi_of<T>() * static_cast<T>(f));
+  a.s = T(2) * a.sh * a.ch;
+  a.upper = c >= 0.0;
+  a.lambda = a.upper ? T(-4) * a.sh * a.sh : T(4) * a.ch * a.ch;
+  return a;
+}
+
+template <typename T>
+T Amplitude<T>::finish(const Angle& a, T d, T y1) const {
+  const T cs = d - T(0.5) * a.lambda * y1;
+  const T sn = a.s * y1;
+  if (!even_) return anti_ ? sn : cs;
+  return anti_ ? a.ch * sn + a.sh * cs : a.ch * cs - a.sh * sn;
+}
+
+template <typename T>
+bool Amplitude<T>::forced_zero(double f) const {
+  return (anti_ && f == 0.0) || (f == 0.5 && anti_ != even_);
+}
+
 template <typename T>
 T Amplitude<T>::at(double f) const {
-  // C = sum b_j cos(j theta), S = sum b_j sin(j theta), theta = 2 pi f, from the Clenshaw
-  // sequence y_k = b_k + 2 cos(theta) y_{k+1} - y_{k+2}: C = y_0 - cos(theta) y_1, S = sin(theta) y_1.
-  // Reinsch: with cos(theta) >= 0, d_k = y_k - y_{k+1} and lambda = 2 cos(theta) - 2 = -4 sin^2(pi f);
-  // otherwise d_k = y_k + y_{k+1} and lambda = 2 cos(theta) + 2 = 4 cos^2(pi f).
-  if ((anti_ && f == 0.0) || (f == 0.5 && anti_ != even_)) return T(0);
-  const T sh = std::sin(pi_of<T>() * static_cast<T>(f));
-  const T ch = std::cos(pi_of<T>() * static_cast<T>(f));
-  const T c = std::cos(T(2) * pi_of<T>() * static_cast<T>(f));
-  const T s = T(2) * sh * ch;
-  T y = 0.0, y1 = 0.0, d = 0.0, lambda = 0.0;
-  if (c >= 0.0) {
-    lambda = T(-4) * sh * sh;
-    for (std::size_t k = b_.size(); k-- > 0;) {
-      y1 = y;
-      d = d + lambda * y1 + b_[k];
-      y = y1 + d;
+  if (forced_zero(f)) return T(0);
+  const Angle a = angle(f);
+  T d, y1;
+  reinsch_sums<1>(b_.data(), b_.size(), &a.lambda, a.upper, &d, &y1);
+  return finish(a, d, y1);
+}
+
+template <typename T>
+void Amplitude<T>::at(const double* f, T* out, std::size_t count) const {
+  // Four sums side by side where their angles take the same form of the recurrence.
+  constexpr std::size_t kLanes = 4;
+  std::size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    Angle a[kLanes];
+    bool alike = true;
+    for (std::size_t l = 0; l < kLanes && alike; ++l) {
+      alike = !forced_zero(f[i + l]);
+      if (alike) a[l] = angle(f[i + l]);
+      alike = alike && a[l].upper == a[0].upper;
     }
-  } else {
-    lambda = T(4) * ch * ch;
-    for (std::size_t k = b_.size(); k-- > 0;) {
-      y1 = y;
-      d = b_[k] + lambda * y1 - d;
-      y = d - y1;
+    if (!alike) {
+      for (std::size_t l = 0; l < kLanes; ++l) out[i + l] = at(f[i + l]);
+      continue;
     }
+    T lambda[kLanes], d[kLanes], y1[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) lambda[l] = a[l].lambda;
+    reinsch_sums<kLanes>(b_.data(), b_.size(), lambda, a[0].upper, d, y1);
+    for (std::size_t l = 0; l < kLanes; ++l) out[i + l] = finish(a[l], d[l], y1[l]);
   }
-  const T cs = d - T(0.5) * lambda * y1;
-  const T sn = s * y1;
-  if (!even_) return anti_ ? sn : cs;
-  return anti_ ? ch * sn + sh * cs : ch * cs - sh * sn;
+  for (; i < count; ++i) out[i] = at(f[i]);
 }
 
 template <typename T>

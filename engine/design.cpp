@@ -1,60 +1,17 @@
-// A design from start to end: grid, exchange, recovery, unfolding, and the checks of what came
-// out. The workspace starts from zeros every time, so a design does not depend on the one
-// before it.
+// The one entry of every design: the requirements checked once, then the chosen exchange.
 #include "engine/design.h"
 
-#include <cmath>
-
-#include "engine/accuracy.h"
-#include "engine/exchange.h"
-#include "engine/grid.h"
-#include "engine/unfold.h"
+#include "engine/classic.h"
 
 namespace fir {
 
-namespace {
+bool valid(const Requirements& req) { return req.taps >= 3 && !req.bands.empty() && req.grid_density >= 1; }
 
-bool fits(const Requirements& req, const Workspace& ws) {
-  // The recovery reads alpha up to index nfcns + 2.
-  return req.taps <= ws.max_taps() && cosine_terms(req.taps, req.type) + 3 <= ws.coef_slots();
-}
-
-}  // namespace
-
-Result design(const Requirements& req, Workspace& ws, Progress* progress) {
-  Result r;
-  if (req.taps < 3 || req.bands.empty() || req.grid_density < 1) return r;
-  if (!fits(req, ws)) {
-    r.outcome = Outcome::kDoesNotFit;
-    return r;
-  }
-  ws.clear();
-  r.grid_capacity = ws.grid_slots() - 1;
-  r.symmetry = filter_case(req.taps, req.type);
-  r.outcome = build_grid(req, ws);
-  r.nfcns = ws.nfcns;
-  r.ngrid = ws.ngrid;
-  if (r.outcome != Outcome::kDesigned) return r;
-
-  r.stop = remez(ws, req.bands.front().lower, req.bands.back().upper, progress, r.passes);
-  unfold(ws, r.symmetry, ws.h.data());
-  r.dev = ws.dev;
-  mirror(r.symmetry, ws.h.data(), req.taps, ws.taps.data());
-  for (int j = 1; j <= r.nfcns + 1; ++j) ws.extremal[j - 1] = ws.grid[ws.iext[j]];
-  r.half = {ws.h.data(), r.nfcns + 1};
-  r.taps = {ws.taps.data(), req.taps};
-  r.extremal_frequencies = {ws.extremal.data(), r.nfcns + 1};
-
-  bool finite = std::isfinite(ws.dev);
-  for (int j = 1; j <= r.nfcns; ++j) finite = finite && std::isfinite(ws.h[j]);
-  if (!finite) {
-    r.outcome = Outcome::kNotFinite;
-    return r;
-  }
-  const RecoveredAccuracy accuracy = check_recovered_coefficients(ws);
-  r.accuracy_error = accuracy.error;
-  r.inaccurate = accuracy.exceeds_deviation;
-  return r;
+Result design(const Requirements& req, DesignWorkspace& ws, const DesignOptions& options, Progress* progress) {
+  if (!valid(req)) return Result();  // kInvalidRequirements
+  if (options.exchange == Exchange::kRefined) return design_refined(req, ws.refined, progress, options.refined);
+  if (ws.sized_to_each) ws.classic = Workspace(req);
+  return design_classic(req, ws.classic, progress);
 }
 
 }  // namespace fir

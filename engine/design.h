@@ -1,78 +1,44 @@
 // One equiripple design: the requirements in, a result value out, in a workspace the caller owns.
+// Both exchanges stand behind this one entry: the classic one (the console program's, on the
+// dense grid, its arithmetic pinned) and the refined one (firopt's default: extremal frequencies
+// between grid points, to the true optimum at any length).
 #pragma once
 
-#include "engine/linear_phase.h"
+#include "engine/refined.h"
 #include "engine/requirements.h"
+#include "engine/result.h"
 #include "engine/workspace.h"
 
 namespace fir {
 
-// What came of a design. Every outcome but kDesigned is a refusal: nothing was designed.
-enum class Outcome {
-  kDesigned,
-  kInvalidRequirements,   // fewer than 3 taps, no band, or a grid density below 1
-  kDoesNotFit,            // more taps than the workspace holds
-  kGridOverCapacity,      // the dense grid needs more points than the workspace holds
-  kDifferentiatorAtZero,  // a differentiator band with a real slope at f = 0
-  kTooFewGridPoints,      // no more grid points than cosine terms
-  kNotFinite,             // the exchange ran, but the deviation or a coefficient is not finite
+enum class Exchange {
+  kClassic,  // on the dense grid, at most 25 passes: the console program's designs, digit for digit
+  kRefined,  // on the bands themselves: the optimum to double rounding, up to thousands of taps
 };
 
-// How the exchange ended.
-enum class Stop {
-  kConverged,      // the extremal set no longer changed
-  kDeviationFell,  // the deviation fell from one pass to the next: rounding took over
-  kPassLimit,      // 25 passes without convergence
-  kFloor,          // the optimum lies below double rounding: the filter is as good as its rounding allows
+struct DesignOptions {
+  Exchange exchange = Exchange::kClassic;
+  RefinedOptions refined;  // passes and threads of the refined exchange
 };
 
-// A read-only view of numbers kept in the workspace.
-template <typename T>
-struct View {
-  const T* data = nullptr;
-  int size = 0;
-  const T& operator[](int i) const { return data[i]; }
-  const T* begin() const { return data; }
-  const T* end() const { return data + size; }
+// The arrays of both exchanges. The classic one has fixed capacities, a design there allocates
+// nothing: the console's (up to 128 taps, 1056 grid points) by default, or room for exactly one
+// design. sized_to_each makes room for every design anew (no capacity is refused). The refined
+// one grows to each design.
+struct DesignWorkspace {
+  DesignWorkspace() = default;
+  explicit DesignWorkspace(const Requirements& req) : classic(req) {}
+  Workspace classic;
+  RefinedWorkspace refined;
+  bool sized_to_each = false;
 };
 
-// The result of a design. The views point into the workspace: they stay valid until the
-// workspace designs again or goes away.
-struct Result {
-  Outcome outcome = Outcome::kInvalidRequirements;
-  Stop stop = Stop::kConverged;  // with kDesigned and kNotFinite
-  int passes = 0;                // passes of the exchange
-  int ngrid = 0;                 // points of the dense grid
-  int nfcns = 0;                 // cosine terms; the extremal set has nfcns + 1 points
-  FilterCase symmetry;
-  double dev = 0.0;                   // the deviation (weighted error at the extremal frequencies)
-  int grid_capacity = 0;              // grid points the workspace holds (the bound of kGridOverCapacity)
-  View<double> half;                  // h[1..nfcns], index from 1 (element 0 unused)
-  View<double> taps;                  // the whole impulse response, taps[0..N-1]
-  View<double> extremal_frequencies;  // nfcns + 1 frequencies, ascending
-  // The filter's own largest weighted error on the grid, from its coefficients, and whether it
-  // exceeds the deviation by more than rounding explains (the deviation then understates it).
-  double accuracy_error = 0.0;
-  bool inaccurate = false;
-  // Refined designs: the scale of double rounding in the filter's weighted error (its taps
-  // rounded to double move it by at most this).
-  double rounding = 0.0;
-  double level = 0.0;  // refined designs: the level the exchange reached (dev is the filter's own where they differ)
+// Requirements every design needs: 3 taps or more, a band, a grid density of 1 or more.
+bool valid(const Requirements& req);
 
-  bool designed() const { return outcome == Outcome::kDesigned; }
-};
-
-// Told of the exchange's progress; the default does nothing.
-class Progress {
- public:
-  virtual ~Progress() = default;
-  virtual void exchange_started() {}                           // the grid is laid, the first pass begins
-  virtual void pass(int /*number*/) {}                         // pass number (from 1) begins
-  virtual void level(int /*number*/, double /*deviation*/) {}  // the level that pass reached (refined designs)
-};
-
-// A refusal is told by r.outcome (with r.grid_capacity where the grid did not fit); each
+// A refusal is told by r.outcome (with r.grid_capacity where the classic grid did not fit); each
 // program words it in its own way.
-Result design(const Requirements& req, Workspace& ws, Progress* progress = nullptr);
+Result design(const Requirements& req, DesignWorkspace& ws, const DesignOptions& options = DesignOptions(),
+              Progress* progress = nullptr);
 
 }  // namespace fir

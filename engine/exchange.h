@@ -1,7 +1,7 @@
 // The Remez exchange: from the initial extremal set to the equiripple approximation.
 #pragma once
 
-#include "engine/design.h"
+#include "engine/result.h"
 #include "engine/workspace.h"
 
 namespace fir {

@@ -2,9 +2,9 @@
 // workspace, with the initial extremal set.
 #pragma once
 
-#include "engine/design.h"
 #include "engine/linear_phase.h"
 #include "engine/requirements.h"
+#include "engine/result.h"
 #include "engine/workspace.h"
 
 namespace fir {

@@ -16,10 +16,14 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "engine/amplitude.h"
+#include "engine/classic.h"
 #include "engine/constants.h"
+#include "engine/design.h"
 #include "engine/golden.h"
 #include "engine/parallel.h"
 #include "engine/precise_level.h"
@@ -169,22 +173,10 @@ void add_series(const Trial<T>& t, const SetValues<T>& y, int n, const std::vect
 // c = cos(pi f).
 template <typename T>
 long double series_at(const std::vector<T>& alpha, int n, long double s, long double c) {
-  long double y = 0.0L, y1 = 0.0L, d = 0.0L, lambda = 0.0L;
-  if (c >= s) {  // cos(2 pi f) >= 0
-    lambda = -4.0L * s * s;
-    for (int j = n; j >= 1; --j) {
-      y1 = y;
-      d = d + lambda * y1 + alpha[static_cast<std::size_t>(j)];
-      y = y1 + d;
-    }
-  } else {
-    lambda = 4.0L * c * c;
-    for (int j = n; j >= 1; --j) {
-      y1 = y;
-      d = alpha[static_cast<std::size_t>(j)] + lambda * y1 - d;
-      y = d - y1;
-    }
-  }
+  const bool upper = c >= s;  // cos(2 pi f) >= 0
+  const long double lambda = upper ? -4.0L * s * s : 4.0L * c * c;
+  long double d, y1;
+  reinsch_sums<1>(alpha.data() + 1, static_cast<std::size_t>(n), &lambda, upper, &d, &y1);
   return d - 0.5L * lambda * y1;
 }
 
@@ -423,7 +415,7 @@ std::vector<double> initial_set(const Requirements& req, const RefinedProblem& p
   bool direct = false;
   if (n <= kDirectStart) {
     Workspace classic(req);
-    const Result c = design(req, classic);
+    const Result c = design_classic(req, classic);
     // A set the console's exchange did not converge on (lost in rounding) is a poor start.
     direct = c.designed() && c.stop == Stop::kConverged;
     if (direct) start.assign(c.extremal_frequencies.begin(), c.extremal_frequencies.end());
@@ -536,25 +528,30 @@ template <typename T>
 double filter_error(const Requirements& req, const RefinedProblem& prob, const RefinedWorkspace& ws,
                     const std::vector<double>& taps, int threads) {
   const Amplitude<T> amp(taps, prob.symmetry().neg == 1);
-  const auto error = [&](double f, int k) -> long double {
+  // The weighted error at f in interval k, given the amplitude a there.
+  const auto error = [&](double f, int k, T a) -> long double {
     const RefinedProblem::Interval& iv = prob.intervals()[static_cast<std::size_t>(k)];
     if (f == 0.0 && iv.limit_at_zero) return iv.band.weight * (amp.slope_at_zero() - iv.band.value);
     double des = 0.0, wt = 0.0;
     bool at_zero = false;
     band_target(req.type, iv.band, f, des, wt, at_zero);
-    return static_cast<long double>(wt) * (amp.at(f) - static_cast<long double>(des));
+    return static_cast<long double>(wt) * (a - static_cast<long double>(des));
   };
   const int ngrid = static_cast<int>(ws.grid.size());
   std::vector<long double> e(static_cast<std::size_t>(ngrid));
   std::vector<int> interval(static_cast<std::size_t>(ngrid));
+  std::vector<double> fs(static_cast<std::size_t>(ngrid));
   for (std::size_t k = 0; k + 1 < ws.interval_start.size(); ++k) {
     for (int i = ws.interval_start[k]; i < ws.interval_start[k + 1]; ++i)
       interval[static_cast<std::size_t>(i)] = static_cast<int>(k);
   }
+  for (std::size_t i = 0; i < fs.size(); ++i) fs[i] = ws.grid[i].f;
+  std::vector<T> amplitude(static_cast<std::size_t>(ngrid));
   parallel_for(ngrid, threads, [&](int b, int end) {
+    amp.at(fs.data() + b, amplitude.data() + b, static_cast<std::size_t>(end - b));
     for (int i = b; i < end; ++i) {
-      e[static_cast<std::size_t>(i)] =
-          error(ws.grid[static_cast<std::size_t>(i)].f, interval[static_cast<std::size_t>(i)]);
+      const std::size_t u = static_cast<std::size_t>(i);
+      e[u] = error(fs[u], interval[u], amplitude[u]);
     }
   });
   std::vector<int> peaks;
@@ -570,29 +567,45 @@ double filter_error(const Requirements& req, const RefinedProblem& prob, const R
     if (left && right) peaks.push_back(i);
   }
   // Between grid points a peak rises a few percent at most above its grid value (a ripple spans
-  // many grid steps): only the peaks within half of the largest can hold the maximum.
+  // many grid steps): only the peaks within half of the largest can hold the maximum. Each is
+  // refined between its grid neighbours (peaks at an interval's end keep their grid value).
+  const auto bracket = [&](int i) {
+    const int k = interval[static_cast<std::size_t>(i)];
+    const int first = ws.interval_start[static_cast<std::size_t>(k)];
+    const int last = ws.interval_start[static_cast<std::size_t>(k) + 1] - 1;
+    return std::make_pair(fs[static_cast<std::size_t>(std::max(first, i - 1))],
+                          fs[static_cast<std::size_t>(std::min(last, i + 1))]);
+  };
   peaks.erase(std::remove_if(peaks.begin(), peaks.end(),
-                             [&](int i) { return std::fabs(e[static_cast<std::size_t>(i)]) < 0.5L * worst; }),
+                             [&](int i) {
+                               const auto [a, c] = bracket(i);
+                               return std::fabs(e[static_cast<std::size_t>(i)]) < 0.5L * worst || !(c > a);
+                             }),
               peaks.end());
-  std::vector<long double> refined(peaks.size(), 0.0L);
-  parallel_for(static_cast<int>(peaks.size()), threads, [&](int b, int end) {
-    for (int j = b; j < end; ++j) {
-      const int i = peaks[static_cast<std::size_t>(j)];
-      const int k = interval[static_cast<std::size_t>(i)];
-      const int first = ws.interval_start[static_cast<std::size_t>(k)];
-      const int last = ws.interval_start[static_cast<std::size_t>(k) + 1] - 1;
-      const long double sg = e[static_cast<std::size_t>(i)] >= 0.0L ? 1.0L : -1.0L;
-      const double a = ws.grid[static_cast<std::size_t>(std::max(first, i - 1))].f;
-      const double c = ws.grid[static_cast<std::size_t>(std::min(last, i + 1))].f;
-      long double top = sg * e[static_cast<std::size_t>(i)];
-      if (c > a) {
-        const GoldenPoints<long double> g =
-            golden_max<long double>([&](double f) { return sg * error(f, k); }, a, c, kGoldenSteps);
-        top = std::max(top, std::max(g.g1, g.g2));
+  const std::size_t count = peaks.size();
+  std::vector<double> lo(count), hi(count);
+  std::vector<long double> sign(count);
+  for (std::size_t j = 0; j < count; ++j) {
+    sign[j] = e[static_cast<std::size_t>(peaks[j])] >= 0.0L ? 1.0L : -1.0L;
+    std::tie(lo[j], hi[j]) = bracket(peaks[j]);
+  }
+  std::vector<GoldenPoints<long double>> found(count);
+  parallel_for(static_cast<int>(count), threads, [&](int b, int end) {
+    const auto g = [&](const double* x, long double* v, std::size_t first, std::size_t m) {
+      T a[kGoldenBlock];
+      amp.at(x, a, m);
+      for (std::size_t j = 0; j < m; ++j) {
+        const std::size_t p = static_cast<std::size_t>(b) + first + j;
+        v[j] = sign[p] * error(x[j], interval[static_cast<std::size_t>(peaks[p])], a[j]);
       }
-      refined[static_cast<std::size_t>(j)] = top;
-    }
+    };
+    golden_max_each<long double>(g, lo.data() + b, hi.data() + b, static_cast<std::size_t>(end - b), kGoldenSteps,
+                                 found.data() + b);
   });
+  std::vector<long double> refined(count);
+  for (std::size_t j = 0; j < count; ++j) {
+    refined[j] = std::max(sign[j] * e[static_cast<std::size_t>(peaks[j])], std::max(found[j].g1, found[j].g2));
+  }
   for (const long double r : refined) worst = std::max(worst, r);
 
   return static_cast<double>(worst);
@@ -841,7 +854,7 @@ Result design_folded(const Requirements& req, RefinedWorkspace& ws, Progress* pr
 Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* progress,
                       const RefinedOptions& options) {
   Result r;
-  if (req.taps < 3 || req.bands.empty() || req.grid_density < 1) return r;
+  if (!valid(req)) return r;
   const RefinedProblem prob(req, req.grid_density);
   const int n = prob.nfcns();
   r.symmetry = prob.symmetry();

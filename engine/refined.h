@@ -12,9 +12,9 @@
 
 #include <vector>
 
-#include "engine/design.h"
 #include "engine/linear_phase.h"
 #include "engine/requirements.h"
+#include "engine/result.h"
 
 namespace fir {
 

@@ -44,14 +44,7 @@ Candidate Designer::design(int taps, fir::Progress* progress) {
   Candidate c;
   c.req = request_.req;
   c.req.taps = taps;
-  std::optional<fir::Workspace> workspace;  // the console's numerics: room for exactly this design
-  fir::Result r;
-  if (request_.classic) {
-    workspace.emplace(c.req);
-    r = fir::design(c.req, *workspace, progress);
-  } else {
-    r = fir::design_refined(c.req, refined_, progress, options_);
-  }
+  const fir::Result r = fir::design(c.req, workspace_, options_, progress);
   c.designed = r.designed();
   if (!c.designed) {
     c.refusal = refusal_message(r);

@@ -47,13 +47,17 @@ struct Candidate {
 // length.
 class Designer {
  public:
-  explicit Designer(const Request& request, int threads) : request_(request) { options_.threads = threads; }
+  Designer(const Request& request, int threads) : request_(request) {
+    options_.exchange = request.classic ? fir::Exchange::kClassic : fir::Exchange::kRefined;
+    options_.refined.threads = threads;
+    workspace_.sized_to_each = true;  // the console's numerics with room for exactly each design
+  }
   Candidate design(int taps, fir::Progress* progress = nullptr);
 
  private:
   const Request& request_;
-  fir::RefinedWorkspace refined_;
-  fir::RefinedOptions options_;
+  fir::DesignWorkspace workspace_;
+  fir::DesignOptions options_;
 };
 
 // Whether every error is within its target.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cli/units.h"
+#include "firopt/band_db.h"
 #include "firopt/decimal.h"
 #include "firopt/warnings.h"
 
@@ -62,6 +64,7 @@ std::string json(const Written& w) {
   const Request& q = w.request;
   const Candidate& d = w.design;
   Json bands = Json::array();
+  const std::vector<double> errors = written_errors(q, d);
   for (const fir::Band& b : q.given) {
     const double deviation = band_deviation(d, b);
     Json band;
@@ -72,6 +75,8 @@ std::string json(const Written& w) {
     band["deviation"] = deviation;
     // JSON has no infinity: a deviation of 0 has no figure in dB.
     band["deviation_db"] = deviation == 0.0 ? Json(nullptr) : Json(20.0 * std::log10(deviation));
+    const BandDb db = band_db(q, bands.size(), errors[bands.size()]);
+    if (db.key != nullptr) band[db.key] = db.db ? Json(*db.db) : Json(nullptr);
     bands.push_back(band);
   }
   Json extremal = Json::array();
@@ -82,6 +87,9 @@ std::string json(const Written& w) {
   Json j;
   j["taps"] = q.req.taps;
   j["type"] = type_name(q.req.type);
+  j["kind"] = cli::filter_kind(q.req.type, q.req.bands);
+  j["group_delay_samples"] = (q.req.taps - 1) / 2.0;
+  j["group_delay_s"] = q.fs ? Json((q.req.taps - 1) / 2.0 / *q.fs) : Json(nullptr);
   j["grid_density"] = q.req.grid_density;
   j["fs"] = q.fs ? Json(*q.fs) : Json(nullptr);
   j["bands"] = bands;
@@ -146,15 +154,18 @@ std::string c_array(const Written& w) {
   const Request& q = w.request;
   const Candidate& d = w.design;
   const std::string unit = q.fs ? " Hz" : "";
-  std::string s = "/* firopt: " + std::string(type_name(q.req.type)) + " filter, " + std::to_string(q.req.taps) +
-                  " taps, grid density " + std::to_string(q.req.grid_density) + "\n";
+  const std::string kind = cli::filter_kind(q.req.type, q.req.bands);
+  std::string s = "/* firopt: " + kind + (q.req.type == fir::FilterType::kBandpass ? " filter, " : ", ") +
+                  std::to_string(q.req.taps) + " taps, grid density " + std::to_string(q.req.grid_density) +
+                  ", group delay " + group_delay_text(q) + "\n";
+  const std::vector<double> errors = written_errors(q, d);
   if (q.fs) s += " * sampling rate " + shortest(*q.fs) + " Hz\n";
   const char* const value = q.req.type == fir::FilterType::kDifferentiator ? "slope" : "value";
   for (size_t i = 0; i < q.given.size(); ++i) {
     const fir::Band& b = q.given[i];
     s += " * band " + std::to_string(i + 1) + ": " + shortest(b.lower) + " to " + shortest(b.upper) + unit + ", " +
          value + " " + shortest(b.value) + ", weight " + shortest(b.weight) + ", deviation " +
-         shortest(band_deviation(d, b)) + "\n";
+         shortest(band_deviation(d, b)) + band_db_text(q, i, errors[i]) + "\n";
   }
   s += " * deviation " + shortest(d.dev) + " (weighted), " + std::to_string(d.passes) + " passes, " +
        stop_name(d.stop) + "\n";

@@ -1,10 +1,10 @@
 #include "firopt/targets.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
+#include "cli/units.h"
 #include "engine/linear_phase.h"
 
 namespace firopt {
@@ -55,9 +55,9 @@ const char* target_key(TargetKind kind) {
 
 std::string resolve_targets(fir::FilterType type, std::vector<Target>& targets, std::vector<fir::Band>& filter_bands,
                             std::vector<fir::Band>& given, std::size_t& band) {
-  double gain = 0.0;
-  for (const fir::Band& b : given) gain = std::max(gain, std::fabs(b.value));
-  if (gain == 0.0) gain = 1.0;
+  // Stopbands count from the largest desired amplitude: a differentiator's is its slope times
+  // the band's upper edge in cycles per sample, not the slope.
+  const double gain = cli::reference_gain(type, filter_bands);
   const bool differentiator = type == fir::FilterType::kDifferentiator;
   for (band = 0; band < targets.size(); ++band) {
     Target& t = targets[band];

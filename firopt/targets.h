@@ -6,7 +6,8 @@
 //             |V| (1 - T) .. |V| (1 + T) with (1 + T) / (1 - T) = 10^(R/20), so
 //             T = |V| (10^(R/20) - 1) / (10^(R/20) + 1), formed with expm1 to keep small R exact
 //   atten=A   dB below G for a band of VALUE 0: T = G 10^(-A/20), G the largest |VALUE| of the
-//             bands (1 when all are 0; a differentiator's slopes count as its values)
+//             bands (1 when all are 0); a differentiator's largest desired amplitude, its
+//             largest |slope| x upper edge (cycles per sample)
 // A band with target T is weighted 1 / T (1 / (T |s|) for a relative bound): the engine's
 // weighted error is then the error in units of the target, and the design meets every target
 // exactly when that error is at most 1 everywhere.

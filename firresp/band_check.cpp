@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "engine/golden.h"
+#include "engine/grid.h"
 #include "engine/linear_phase.h"
+#include "engine/workspace.h"
 #include "firresp/input_error.h"
 #include "firresp/response.h"
 
@@ -109,23 +111,25 @@ std::vector<double> evaluation_points(int n, const DesignReport* report, const B
 }
 
 BandPoints design_grid(const DesignReport& report, const fir::FilterCase& fc, int density, size_t max_points) {
-  const double delf = fir::grid_step(density, fc.nm1 + 1);  // nm1 + 1 = nfcns
+  // The engine lays it, in a workspace of at most max_points grid points: the very frequencies
+  // the exchange of that density works on.
+  fir::Requirements req;
+  req.taps = static_cast<int>(report.taps.size());
+  req.type = engine_type(report.type);
+  req.grid_density = density;
+  for (const ReportBand& b : report.bands) req.bands.push_back(engine_band(b));
+  if (req.bands.empty() || density < 1 || fir::filter_case(req.taps, req.type).neg != fc.neg) return {};
+  const int nfcns = fir::cosine_terms(req.taps, req.type);
+  const size_t slots = std::min(max_points, static_cast<size_t>(std::numeric_limits<int>::max() - 2)) + 1;
+  fir::Workspace ws(nfcns + 3, static_cast<int>(slots), req.taps);
+  if (fir::build_grid(req, ws) == fir::Outcome::kGridOverCapacity) return {};
+  // Each band's points run from its lower edge to a last point placed on its upper edge.
   BandPoints grid;
-  const auto& bands = report.bands;
-  for (size_t b = 0; b < bands.size(); ++b) {
-    double f = bands[b].lower;
-    if (b == 0 && fir::zero_at_dc(fc) && f < delf) f = delf;
-    const double fup = bands[b].upper;
-    for (;;) {
-      if (grid.size() >= max_points) return {};
-      grid.emplace_back(f, static_cast<int>(b));
-      const double next = f + delf;
-      if (next > fup) break;
-      f = next;
-    }
-    grid.back().first = fup;
+  size_t b = 0;
+  for (int j = 1; j <= ws.ngrid; ++j) {
+    grid.emplace_back(ws.grid[static_cast<size_t>(j)], static_cast<int>(b));
+    if (ws.grid[static_cast<size_t>(j)] == report.bands[b].upper && b + 1 < report.bands.size()) ++b;
   }
-  if (fir::zero_at_nyquist(fc) && !grid.empty() && grid.back().first > 0.5 - delf) grid.pop_back();
   return grid;
 }
 

@@ -50,11 +50,9 @@ struct Filter {
 
 using BandPoints = std::vector<std::pair<double, int>>;  // frequency, band
 
-// The design's dense grid, laid by the engine's rules for the case: spacing
-// fir::grid_step(density, nfcns), each band laid from its lower edge by repeated addition with its
-// last point moved onto the upper edge; where the amplitude is held at zero at f = 0 the first
-// point is raised to the spacing, and where it is held at zero at 0.5 a last point above 0.5 minus
-// the spacing is dropped. Empty when the grid would exceed `max_points` (firdesign refuses it).
+// The design's dense grid at `density`, laid by the engine itself (fir::build_grid), each point
+// with its band. Empty when the grid needs more than `max_points` points in the engine's workspace
+// (firdesign, with room for 1056, refuses such a grid).
 BandPoints design_grid(const DesignReport& report, const fir::FilterCase& fc, int density,
                        size_t max_points = kMaxGridPoints);
 

@@ -1,6 +1,7 @@
 #include "firresp/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <utility>
 #include <vector>
 
 #include "firresp/input_error.h"
@@ -14,6 +15,8 @@ constexpr const char* kVersion = "firresp 1.0";
 const char kUsage[] =
     "Usage: firresp [--report FILE] [--svg FILE] [--csv FILE] [--json] [--points N] [IMPULSE_FILE]\n"
     "       firresp --design FILE [--svg FILE] [--csv FILE] [--json] [--points N]\n"
+    "       firresp --band LO,HI,VALUE[,WEIGHT|TARGET] ... [--type TYPE] [--fs RATE] [--grid D]\n"
+    "               [--quantize B] [--svg FILE] [--csv FILE] [--json] [--points N] FILE\n"
     "Frequency response of a linear-phase FIR filter written by firdesign or firopt, and whether it\n"
     "is the equiripple (minimax) optimum of its length.\n"
     "\n"
@@ -28,9 +31,19 @@ const char kUsage[] =
     "                  --report: its full-precision coefficients are judged against its bands\n"
     "                  (edges in Hz divided by its fs), grid density and deviation, allowing only\n"
     "                  for the rounding of doubles, on its grid and its extremal frequencies\n"
+    "  --band LO,HI,VALUE[,WEIGHT|TARGET]\n"
+    "                  a band, as firopt takes it (repeat for each band; a target is dev=T,\n"
+    "                  ripple=R or atten=A): FILE is then any list of coefficients, as firopt\n"
+    "                  writes them (text or CSV) or one number after another, judged against\n"
+    "                  these bands on a grid laid as firopt lays it\n"
+    "  --type TYPE     with --band: bandpass (default), differentiator or hilbert\n"
+    "  --fs RATE       with --band: the sampling rate; edges in Hz, and every frequency shown in Hz\n"
+    "  --grid D        with --band: the grid density, 1 to 1024 (default 16)\n"
+    "  --quantize B    with --band: FILE holds integers k, the filter k 2^-B (B from 1 to 31)\n"
     "  --svg FILE      also draw the response, the error and the impulse response (SVG)\n"
     "  --csv FILE      also write the judged filter on the evaluation points as CSV:\n"
-    "                  frequency,amplitude,db,weighted_error\n"
+    "                  frequency,amplitude,db,weighted_error (frequency_hz first, with a\n"
+    "                  sampling rate)\n"
     "  --json          print the analysis as one JSON object instead of the text\n"
     "  --points N      frequencies from 0 to 0.5 at which to evaluate, 2 to 1000000 (default\n"
     "                  2048); the band edges and the design grid are always added\n"
@@ -85,6 +98,11 @@ cli::Outcome read_command_line(int argc, const char* const argv[], Options& o) {
     app.add_option(v.name, *v.value)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
   app.add_flag("--json", o.json);
+  app.add_option("--band", o.bands)->expected(1)->allow_extra_args(false)->take_all();
+  app.add_option("--type", o.type)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--fs", o.fs)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--grid", o.grid)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--quantize", o.quantize)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   std::vector<std::string> files;
   app.add_option("IMPULSE_FILE", files);
 
@@ -104,6 +122,17 @@ cli::Outcome read_command_line(int argc, const char* const argv[], Options& o) {
     return refused("--design brings its own coefficients: no impulse file '" + files[0] + "' with it");
   }
   if (!o.design.empty() && !o.report.empty()) return refused("--design brings its own bands: no --report with it");
+  if (o.bands.empty()) {
+    const std::pair<const char*, const std::optional<std::string>*> with_band[] = {
+        {"--type", &o.type}, {"--fs", &o.fs}, {"--grid", &o.grid}, {"--quantize", &o.quantize}};
+    for (const auto& w : with_band) {
+      if (w.second->has_value()) return refused(std::string(w.first) + " describes bands: give them with --band");
+    }
+  } else {
+    if (!o.design.empty()) return refused("--design brings its own bands: no --band with it");
+    if (!o.report.empty()) return refused("--report brings its own bands: no --band with it");
+    if (files.empty()) return refused("--band judges a list of coefficients: give its FILE");
+  }
   if (!files.empty()) o.impulse = files[0];
   return outcome;
 }

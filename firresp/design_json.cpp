@@ -229,6 +229,39 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
   }
   rep.taps = c.taps;
   rep.tap_half_units = c.half_units;
+
+  // What ships: the integers, when there are any. firopt's B runs from 1 to 31 and every k fits
+  // 32 bits, so k 2^-B is exact.
+  if (o.contains("quantized") || o.contains("frac_bits")) {
+    d.frac_bits = static_cast<int>(r.whole("frac_bits", 1, 31, "firopt's fractional bits run from 1 to 31"));
+    const Json& k = r.array("quantized", static_cast<size_t>(taps), "more than its " + std::to_string(taps) + " taps");
+    if (k.size() != static_cast<size_t>(taps)) {
+      r.fail("\"quantized\" holds " + std::to_string(k.size()) + " values for " + std::to_string(taps) + " taps");
+    }
+    const double step = std::ldexp(1.0, -d.frac_bits);
+    for (size_t i = 0; i < k.size(); ++i) {
+      const std::string where = "\"quantized\"[" + std::to_string(i) + "]";
+      if (!k[i].is_number_integer()) r.fail(where + " is " + kind(k[i]) + ", not a whole number");
+      const long long v = k[i].is_number_unsigned() && k[i].get<unsigned long long>() > (1ULL << 31)
+                              ? (1LL << 32)
+                              : k[i].get<long long>();
+      if (v < -(1LL << 31) || v >= (1LL << 31)) r.fail(where + " is " + k[i].dump() + ": beyond 32 bits");
+      d.quantized.taps.push_back(static_cast<double>(v) * step);
+      d.quantized.decimals.push_back(17);
+      d.quantized.half_units.push_back(0.5 * step);
+    }
+  }
+  if (o.contains("targets")) {
+    const Json& t = r.array("targets", bands.size(), "more than its " + std::to_string(bands.size()) + " bands");
+    if (t.size() != bands.size())
+      r.fail("\"targets\" holds " + std::to_string(t.size()) + " values for " + std::to_string(bands.size()) +
+             " bands");
+    for (size_t i = 0; i < t.size(); ++i) {
+      const double x = r.finite(t[i], "\"targets\"[" + std::to_string(i) + "]");
+      if (!(x > 0.0)) r.fail("\"targets\"[" + std::to_string(i) + "] is " + number_text(x) + ": a target is above 0");
+      d.targets.push_back(x);
+    }
+  }
   return d;
 }
 

@@ -1,7 +1,8 @@
 // A design as firopt writes it with --format json: one object holding "taps", "type",
 // "grid_density", "fs" (null, or the sampling rate the band edges are given in), "bands" (each
 // with "lower", "upper", "value", "weight"), "deviation", "passes", "stop",
-// "extremal_frequencies" and the full-precision "coefficients".
+// "extremal_frequencies" and the full-precision "coefficients"; with --quantize also "frac_bits"
+// and the integers "quantized", with targets also "targets" (each band's largest error allowed).
 //
 // The coefficients are the doubles firopt computed (its numbers read back exactly), so the
 // filter judged is the design itself and the only rounding allowed for is half a unit in the
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "firresp/coeff_file.h"
 #include "firresp/design_report.h"
@@ -36,6 +38,11 @@ struct JsonDesign {
   double fs = 0.0;         // the sampling rate; 0 when the edges are in cycles per sample
   double deviation = 0.0;  // the weighted deviation of the design, dev
   std::string stop;        // "converged", "deviation fell" or "pass limit"
+  // A quantized design: the integers k and the filter they make, k 2^-B (exact in double), each
+  // standing for the design's coefficient within half a step, 2^-(B+1).
+  int frac_bits = 0;  // 0: not quantized
+  CoeffFile quantized;
+  std::vector<double> targets;  // per band, or empty
 };
 
 JsonDesign parse_design_json(const std::string& text, const std::string& name);

@@ -38,4 +38,28 @@ DesignPoints design_points(const DesignReport& rep, const fir::FilterCase& fc, i
   return p;
 }
 
+bool judge_with_peaks(const Filter& h, const DesignReport& rep, int nfcns, const std::vector<double>& grid_points,
+                      const std::vector<double>& grid_amp, BandPoints& grid, std::vector<double>& points,
+                      std::vector<double>& amp, Judgement& judged) {
+  if (judged.verdict == Verdict::kOptimal || judged.verdict == Verdict::kExact) return false;
+  BandPoints with_peaks = grid;
+  for (size_t i = 0, k = 0; i < points.size(); ++i) {
+    while (k < grid_points.size() && grid_points[k] < points[i]) ++k;
+    if (k < grid_points.size() && grid_points[k] == points[i]) continue;
+    const int b = band_of(rep, points[i]);
+    if (b >= 0) with_peaks.emplace_back(points[i], b);
+  }
+  std::sort(with_peaks.begin(), with_peaks.end(), [](const auto& p, const auto& q) {
+    return p.second != q.second ? p.second < q.second : p.first < q.first;
+  });
+  std::vector<double> p2 = grid_points, a2 = grid_amp;
+  Judgement on_peaks = judge(h, rep, with_peaks, nfcns, p2, a2);
+  if (on_peaks.verdict != Verdict::kOptimal) return false;
+  judged = on_peaks;
+  grid = with_peaks;
+  points = p2;
+  amp = a2;
+  return true;
+}
+
 }  // namespace firresp

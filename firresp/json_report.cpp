@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "cli/units.h"
 #include "firresp/input_error.h"
 
 namespace firresp {
@@ -29,6 +30,27 @@ Json judgement(const Judgement& j) {
   return o;
 }
 
+Json optional_db(const std::optional<double>& db) { return db ? Json(*db) : Json(nullptr); }
+
+std::vector<fir::Band> engine_bands(const DesignReport& r) {
+  std::vector<fir::Band> bands;
+  for (const ReportBand& b : r.bands) bands.push_back(engine_band(b));
+  return bands;
+}
+
+// A band's largest error in dB: ripple for a passband, attenuation for a stopband.
+void add_db(Json& x, const DesignReport& r, size_t b, double error) {
+  const fir::FilterType type = engine_type(r.type);
+  const fir::Band band = engine_band(r.bands[b]);
+  switch (cli::band_role(type, band)) {
+    case cli::BandRole::kPass: x["ripple_db"] = optional_db(cli::ripple_db(band.value, error)); break;
+    case cli::BandRole::kStop:
+      x["attenuation_db"] = optional_db(cli::attenuation_db(cli::reference_gain(type, engine_bands(r)), error));
+      break;
+    case cli::BandRole::kSlope: break;
+  }
+}
+
 }  // namespace
 
 std::string json_report(const JsonInput& in) {
@@ -40,14 +62,20 @@ std::string json_report(const JsonInput& in) {
   // JSON strings must be UTF-8: odd bytes as \xNN.
   o["impulse_file"] = design ? Json(nullptr) : Json(one_line(in.impulse_file));
   o["report_file"] = printed ? Json(one_line(in.report_file)) : Json(nullptr);
-  if (design) {
-    o["design_file"] = one_line(in.design_file);
-    o["fs"] = in.fs > 0.0 ? Json(in.fs) : Json(nullptr);
-  }
+  if (design) o["design_file"] = one_line(in.design_file);
+  o["fs"] = in.fs > 0.0 ? Json(in.fs) : Json(nullptr);
+  o["frequency_unit"] = in.fs > 0.0 ? "Hz" : "cycles/sample";
+  o["frac_bits"] = in.frac_bits > 0 ? Json(in.frac_bits) : Json(nullptr);
+  o["bands_from_command_line"] = in.from_list;
   o["taps"] = in.taps;
   o["symmetry_case"] = in.symmetry_case;
   o["antisymmetric"] = in.symmetry_case >= 3;
   o["filter_type"] = bands_known ? Json(type_name(in.report->type)) : Json(nullptr);
+  o["kind"] = bands_known && in.report->type != FilterType::kOther
+                  ? Json(cli::filter_kind(engine_type(in.report->type), engine_bands(*in.report)))
+                  : Json(nullptr);
+  o["group_delay_samples"] = (in.taps - 1) / 2.0;
+  o["group_delay_s"] = in.fs > 0.0 ? Json((in.taps - 1) / 2.0 / in.fs) : Json(nullptr);
   o["gain_at_0"] = number(in.gain_at_0);
   o["gain_at_half"] = number(in.gain_at_half);
   o["evaluation_points"] = in.points;
@@ -61,32 +89,51 @@ std::string json_report(const JsonInput& in) {
     for (size_t b = 0; b < in.report->bands.size(); ++b) {
       const ReportBand& band = in.report->bands[b];
       Json x;
-      x["lower"] = band.lower;
-      x["upper"] = band.upper;
+      const double unit = in.fs > 0.0 ? in.fs : 1.0;
+      x["lower"] = band.lower * unit;
+      x["upper"] = band.upper * unit;
       x["desired"] = band.value;
       x["weight"] = band.weight;
       x["deviation"] = number(band.deviation);
-      for (int k = 0; k < 2; ++k) {
-        const Judgement* j = k == 0 ? in.file : in.printed;
+      // The judged filter ("file"), the report's, and a quantized design's doubles.
+      const std::pair<const char*, const Judgement*> filters[] = {
+          {"file", in.file},
+          {"report", in.unquantized != nullptr ? nullptr : in.printed},
+          {"unquantized", in.unquantized}};
+      for (const auto& [key, j] : filters) {
         if (j == nullptr) {
-          x["report"] = nullptr;
+          x[key] = nullptr;
           continue;
         }
         const BandFigures& f = j->bands[b];
-        x[k == 0 ? "file" : "report"] = {{"max_error", number(f.error)},
-                                         {"max_weighted_error", number(f.weighted)},
-                                         {"max_weighted_error_at", f.at},
-                                         {"max_weighted_error_on_grid", number(f.grid_weighted)}};
+        Json figures = {{"max_error", number(f.error)},
+                        {"max_weighted_error", number(f.weighted)},
+                        {"max_weighted_error_at", f.at * unit},
+                        {"max_weighted_error_on_grid", number(f.grid_weighted)}};
+        if (band.weight != 0.0) add_db(figures, *in.report, b, f.error);
+        x[key] = figures;
+      }
+      if (b < in.targets.size()) {
+        const double t = in.targets[b], achieved = in.file->bands[b].weighted * t;
+        x["target"] = t;
+        Json db;
+        add_db(db, *in.report, b, t);
+        x["target_db"] = db.empty() ? Json(nullptr) : db.begin().value();
+        x["achieved"] = number(achieved);
+        x["margin_db"] = optional_db(cli::attenuation_db(t, achieved));
+        x["meets"] = achieved <= t;
       }
       bands.push_back(x);
     }
     o["bands"] = bands;
     o["file"] = judgement(*in.file);
-    o["report"] = printed ? judgement(*in.printed) : Json(nullptr);
+    o["report"] = printed && in.unquantized == nullptr ? judgement(*in.printed) : Json(nullptr);
+    o["unquantized"] = in.unquantized != nullptr ? judgement(*in.unquantized) : Json(nullptr);
   } else {
     o["bands"] = bands;
     o["file"] = nullptr;
     o["report"] = nullptr;
+    o["unquantized"] = nullptr;
   }
   return o.dump() + "\n";
 }

@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli/units.h"
+#include "firopt/request.h"
 #include "firresp/band_check.h"
 #include "firresp/coeff_file.h"
 #include "firresp/command_line.h"
@@ -93,13 +96,56 @@ void refuse_overwriting(const std::string& out, const Options& o) {
 }
 
 // The impulse file; a firopt design given in its place is named as such.
-CoeffFile read_impulse_file(const std::string& path) {
-  const std::string text = read_whole_file(path);
+std::string read_coefficient_text(const std::string& path) {
+  std::string text = read_whole_file(path);
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && text[first] == '{') {
     throw InputError(path, "holds JSON, not coefficients: give a design from firopt with --design FILE");
   }
-  return parse_coeff_file(text, path);
+  return text;
+}
+CoeffFile read_impulse_file(const std::string& path) { return parse_coeff_file(read_coefficient_text(path), path); }
+
+// Bands given with --band, checked by firopt's own rules (a bad one is bad usage, status 2). The
+// length plays no part in those rules: the list's own is set when it is read.
+std::optional<firopt::Request> given_bands(const Options& o, std::string& problem) {
+  firopt::CommandLine line;
+  line.taps = std::to_string(firopt::kMinTaps);
+  line.type = o.type;
+  line.grid = o.grid;
+  line.fs = o.fs;
+  line.quantize = o.quantize;
+  line.bands = o.bands;
+  firopt::Checked c = firopt::check_request(line);
+  problem = c.message;
+  return std::move(c.request);
+}
+
+// The band table of a coefficient list judged against bands from the command line. A band's
+// deviation is its target where it has one (the ratio column then reads error / target), and
+// unknown otherwise.
+DesignReport report_of(const firopt::Request& q, const CoeffFile& list) {
+  DesignReport rep;
+  rep.length = static_cast<int>(list.taps.size());
+  rep.type = q.req.type == fir::FilterType::kDifferentiator ? FilterType::kDifferentiator
+             : q.req.type == fir::FilterType::kHilbert      ? FilterType::kHilbert
+                                                            : FilterType::kBandpass;
+  rep.antisymmetric = rep.type != FilterType::kBandpass;
+  rep.grid_density = q.req.grid_density;
+  for (size_t b = 0; b < q.req.bands.size(); ++b) {
+    const fir::Band& e = q.req.bands[b];
+    ReportBand band;
+    band.lower = e.lower;
+    band.upper = e.upper;
+    band.value = e.value;
+    band.weight = e.weight;
+    band.deviation = q.targets.empty() ? HUGE_VAL : q.targets[b].bound;
+    band.deviation_decimals = 8;
+    rep.bands.push_back(band);
+  }
+  rep.taps = list.taps;
+  rep.tap_half_units = list.half_units;
+  return rep;
 }
 
 // File and report agree when, for every coefficient, the file's value +-0.5e-6 (its six
@@ -188,22 +234,37 @@ std::string verdict_text(const Judgement& j, const DesignReport& rep) {
 }
 
 // `source`: where the deviation column comes from, seven characters ("printed", " design").
-void print_bands(std::string& out, const DesignReport& rep, const Judgement& j, int points, const char* source) {
+void print_bands(std::string& out, const DesignReport& rep, const Judgement& j, int points, const char* source,
+                 double fs = 0.0) {
   const bool diff = rep.type == FilterType::kDifferentiator;
   put(out,
       "                                                   %s    on the design grid       "
       "on the %d points\n",
       source, points);
   put(out,
-      " band  lower edge  upper edge  %s   weight   deviation  largest error    ratio  "
+      " band  %s  %s  %s   weight   deviation  largest error    ratio  "
       "largest error    ratio\n",
-      diff ? "  slope" : "desired");
+      fs > 0.0 ? " lower (Hz)" : "lower edge", fs > 0.0 ? " upper (Hz)" : "upper edge", diff ? "  slope" : "desired");
   for (size_t b = 0; b < rep.bands.size(); ++b) {
     const ReportBand& band = rep.bands[b];
     const double printed = band.weight * band.deviation;
     const bool judged = band.weight != 0.0 && std::isfinite(printed) && printed != 0.0;
-    put(out, " %4zu  %10.6f  %10.6f  %7.4g %8.4g  %10.*f  %13s %8s  %13s %8s\n", b + 1, band.lower, band.upper,
-        band.value, band.weight, band.deviation_decimals, band.deviation, figure(j.bands[b].grid_weighted, 10).c_str(),
+    char lower[32], upper[32], deviation[32];
+    if (fs > 0.0) {
+      std::snprintf(lower, sizeof lower, "%10.9g", band.lower * fs);
+      std::snprintf(upper, sizeof upper, "%10.9g", band.upper * fs);
+    } else {
+      std::snprintf(lower, sizeof lower, "%10.6f", band.lower);
+      std::snprintf(upper, sizeof upper, "%10.6f", band.upper);
+    }
+    // A deviation nobody stated (bands from the command line without targets) is left blank.
+    if (!std::isfinite(band.deviation) && band.weight != 0.0) {
+      std::snprintf(deviation, sizeof deviation, "%10s", "-");
+    } else {
+      std::snprintf(deviation, sizeof deviation, "%10.*f", band.deviation_decimals, band.deviation);
+    }
+    put(out, " %4zu  %s  %s  %7.4g %8.4g  %s  %13s %8s  %13s %8s\n", b + 1, lower, upper, band.value, band.weight,
+        deviation, figure(j.bands[b].grid_weighted, 10).c_str(),
         judged ? figure(j.bands[b].grid_weighted / printed, 6).c_str() : "-", figure(j.bands[b].weighted, 10).c_str(),
         judged ? figure(j.bands[b].weighted / printed, 6).c_str() : "-");
   }
@@ -268,17 +329,89 @@ std::vector<std::string> rounding_costs(const DesignReport& rep, const Judgement
   return lines;
 }
 
-std::string kind_title(const DesignReport* rep, int n, int symmetry_case) {
-  const TypeNames* names = rep != nullptr ? names_of(rep->type) : nullptr;
-  std::string t = names != nullptr ? names->title : "FIR filter";
+std::vector<fir::Band> engine_bands(const DesignReport& rep) {
+  std::vector<fir::Band> bands;
+  for (const ReportBand& b : rep.bands) bands.push_back(engine_band(b));
+  return bands;
+}
+
+// A frequency in the units of the design: Hz with a sampling rate, cycles per sample without.
+std::string freq(double f, double fs, int digits = 4) { return fs > 0.0 ? g(f * fs, digits + 2) : g(f, digits); }
+
+// What the filter is, named from its bands as an engineer names it ("Lowpass filter").
+std::string kind_title(const DesignReport* rep, int n, int symmetry_case, double fs) {
+  std::string t = "FIR filter";
+  if (rep != nullptr && rep->type != FilterType::kOther)
+    t = cli::filter_title(engine_type(rep->type), engine_bands(*rep));
   t += ", " + std::to_string(n) + " taps, case " + std::to_string(symmetry_case);
   if (rep != nullptr) {
     t += rep->bands.size() == 1 ? ", band " : ", bands ";
     for (size_t b = 0; b < rep->bands.size(); ++b) {
       if (b > 0) t += ", ";
-      t += g(rep->bands[b].lower, 4) + "-" + g(rep->bands[b].upper, 4);
+      t += freq(rep->bands[b].lower, fs) + "-" + freq(rep->bands[b].upper, fs);
+    }
+    if (fs > 0.0) t += " Hz";
+  }
+  return t;
+}
+
+// Each band's figures in dB: a passband's ripple peak to peak about its value, a stopband's
+// attenuation below the largest passband value (a differentiator's: slope x upper edge).
+struct BandDb {
+  cli::BandRole role;
+  std::optional<double> db;
+};
+BandDb band_db(const DesignReport& rep, size_t b, double error) {
+  const fir::Band band = engine_band(rep.bands[b]);
+  const fir::FilterType type = engine_type(rep.type);
+  BandDb r{cli::band_role(type, band), std::nullopt};
+  if (r.role == cli::BandRole::kPass) r.db = cli::ripple_db(band.value, error);
+  if (r.role == cli::BandRole::kStop) r.db = cli::attenuation_db(cli::reference_gain(type, engine_bands(rep)), error);
+  return r;
+}
+
+std::string db_figure(const std::optional<double>& db) { return db ? g(*db, 4) + " dB" : "unbounded"; }
+
+void print_band_db(std::string& out, const DesignReport& rep, const Judgement& j) {
+  for (size_t b = 0; b < rep.bands.size(); ++b) {
+    if (rep.bands[b].weight == 0.0) continue;
+    const BandDb d = band_db(rep, b, j.bands[b].error);
+    if (d.role == cli::BandRole::kPass) {
+      put(out, "   band %zu: ripple %s peak to peak\n", b + 1,
+          d.db ? db_figure(d.db).c_str() : "beyond the band's value");
+    } else if (d.role == cli::BandRole::kStop) {
+      put(out, "   band %zu: attenuation %s\n", b + 1, db_figure(d.db).c_str());
     }
   }
+}
+
+// The targets, judged on the filter given: its largest error per band against each target,
+// a passband's in dB of ripple, a stopband's in dB of attenuation. A band weighted by its target
+// (1 / T, 1 / (T |s|) for a differentiator's relative bound) has the error weighted x T.
+void print_targets(std::string& out, const DesignReport& rep, const Judgement& j, const std::vector<double>& targets,
+                   double fs) {
+  for (size_t b = 0; b < rep.bands.size() && b < targets.size(); ++b) {
+    const double t = targets[b], achieved = j.bands[b].weighted * t;
+    const BandDb got = band_db(rep, b, achieved), want = band_db(rep, b, t);
+    std::string line = "   band " + std::to_string(b + 1) + " (" + freq(rep.bands[b].lower, fs, 8) + " to " +
+                       freq(rep.bands[b].upper, fs, 8) + (fs > 0.0 ? " Hz" : "") + "): ";
+    if (got.role == cli::BandRole::kPass) {
+      line += "ripple " + db_figure(got.db) + " (target " + db_figure(want.db) + ")";
+    } else if (got.role == cli::BandRole::kStop) {
+      line += "attenuation " + db_figure(got.db) + " (target " + db_figure(want.db) + ")";
+    } else {
+      line += "relative error " + g(achieved) + " (target " + g(t) + ")";
+    }
+    const std::optional<double> margin = cli::attenuation_db(t, achieved);
+    line += margin ? ", margin " + figure(*margin, 2) + " dB" : ", margin unbounded";
+    if (!(achieved <= t)) line += "  MISSED";
+    put(out, "%s\n", line.c_str());
+  }
+}
+
+std::string group_delay(int n, double fs) {
+  std::string t = g((n - 1) / 2.0) + " samples";
+  if (fs > 0.0) t += " (" + g((n - 1) / 2.0 / fs) + " s)";
   return t;
 }
 
@@ -291,14 +424,15 @@ void write_output_file(const std::string& path, const std::string& content, cons
   if (!written) throw InputError(path, std::string("cannot write the ") + what + ": " + std::strerror(written.error));
 }
 
+// With a sampling rate the frequency column is in Hz, and named so.
 std::string csv_text(const std::vector<double>& points, const std::vector<double>& amp, const Filter& h,
-                     const DesignReport* rep) {
-  std::string s = "frequency,amplitude,db,weighted_error\n";
+                     const DesignReport* rep, double fs) {
+  std::string s = fs > 0.0 ? "frequency_hz,amplitude,db,weighted_error\n" : "frequency,amplitude,db,weighted_error\n";
   const std::vector<int> owner = rep != nullptr ? bands_of(*rep, points) : std::vector<int>(points.size(), -1);
   for (size_t i = 0; i < points.size(); ++i) {
     const double f = points[i], a = amp[i];
     const double db = decibels(a);
-    put(s, "%.17g,%.17g,", f, a);
+    put(s, "%.17g,%.17g,", fs > 0.0 ? f * fs : f, a);
     if (db <= kDecibelFloor) {
       s += "-inf,";
     } else {
@@ -334,7 +468,7 @@ std::string design_passes_text(const DesignReport& r, const std::string& stop) {
   return n + ", the limit of the exchange: it may not have converged";
 }
 
-int run(const Options& o) {
+int run(const Options& o, const std::optional<firopt::Request>& given) {
   refuse_overwriting(o.svg, o);
   refuse_overwriting(o.csv, o);
   if (!o.svg.empty() && same_file(o.svg, o.csv)) throw InputError(o.csv, "is also the picture: give two names");
@@ -343,24 +477,52 @@ int run(const Options& o) {
   // A design from firopt carries its bands and full-precision coefficients; otherwise the
   // coefficients come from the impulse file and the bands, if at all, from the report.
   const bool from_design = !o.design.empty();
+  const bool from_list = given.has_value();
   const bool have_report = !o.report.empty();
-  const bool have_bands = from_design || have_report;
+  const bool have_bands = from_design || have_report || from_list;
   const std::string& input = from_design ? o.design : o.impulse;
   JsonDesign design;
   CoeffFile file;
   DesignReport rep;
+  double fs = 0.0;
+  int frac_bits = 0;  // the judged filter is integers k 2^-B
+  std::vector<double> targets;
   if (from_design) {
     design = read_design_json(o.design);
-    file = design.coefficients;
     rep = design.design;
+    fs = design.fs;
+    targets = design.targets;
+    // What ships is judged: the integers when there are any, the doubles beside them.
+    frac_bits = design.frac_bits;
+    file = frac_bits > 0 ? design.quantized : design.coefficients;
+  } else if (from_list) {
+    bool integers = false;
+    file = parse_coefficient_list(read_coefficient_text(o.impulse), o.impulse, integers);
+    frac_bits = given->frac_bits.value_or(0);
+    if (integers && frac_bits == 0) {
+      throw InputError(o.impulse, "holds quantized integers: give their fractional bits with --quantize B");
+    }
+    if (frac_bits > 0) file = from_integers(file, frac_bits, o.impulse);
+    rep = report_of(*given, file);
+    fs = given->fs.value_or(0.0);
+    for (const firopt::Target& t : given->targets) targets.push_back(t.bound);
   } else {
     file = read_impulse_file(o.impulse);
   }
+  // A second filter analysed beside the judged one: the report's, or the design's doubles before
+  // quantization.
+  const bool before_quantization = from_design && frac_bits > 0;
+  const bool have_second = have_report || before_quantization;
   if (have_report) {
     rep = read_design_report(o.report);
     check_agreement(file, rep, o);
   }
   const Symmetry sym = detect_symmetry(file.taps, have_bands && rep.antisymmetric);
+  if (from_list && sym.symmetry_case != 0 && sym.antisymmetric != rep.antisymmetric) {
+    throw InputError(input, std::string("the coefficients are ") + (sym.antisymmetric ? "antisymmetric" : "symmetric") +
+                                ", but a " + type_name(rep.type) + "'s are " +
+                                (rep.antisymmetric ? "antisymmetric" : "symmetric") + " (--type)");
+  }
   if (sym.symmetry_case == 0) throw InputError(input, "not a linear-phase response: " + sym.problem);
   if (from_design && sym.antisymmetric != rep.antisymmetric) {
     throw InputError(input, std::string("the coefficients are ") + (sym.antisymmetric ? "antisymmetric" : "symmetric") +
@@ -383,10 +545,10 @@ int run(const Options& o) {
   size_t laid = 0;  // the grid's own points, without the extremal frequencies a design adds
   long long density = 0;
   std::string density_note, grid_extra;
-  if (from_design) {
+  if (from_design || from_list) {
     density = rep.grid_density;
-    density_note = "from the design";
-    DesignPoints judged = design_points(rep, fc, nfcns, o.design);
+    density_note = from_design ? "from the design" : "as firopt lays it";
+    DesignPoints judged = design_points(rep, fc, nfcns, input);
     grid = std::move(judged.grid);
     laid = judged.laid;
     if (grid.size() > laid) {
@@ -426,30 +588,40 @@ int run(const Options& o) {
   std::vector<double> amp = amplitudes(fold(file.taps, sym.antisymmetric), points);
   check_finite(points, amp, input);
   Judgement jf, jr;
-  if (have_report) {
+  if (have_second) {
     std::vector<double> report_points = points;
     std::vector<double> report_amp = amplitudes(fold(rep.taps, sym.antisymmetric), points);
-    check_finite(points, report_amp, o.report);
+    const std::string& second = have_report ? o.report : input;
+    check_finite(points, report_amp, second);
     jr = judge(report_filter, rep, grid, nfcns, report_points, report_amp);
-    check_finite(jr, o.report);
+    check_finite(jr, second);
   }
   if (have_bands) {
+    const std::vector<double> grid_points = points, grid_amp = amp;
     jf = judge(file_filter, rep, grid, nfcns, points, amp);
     check_finite(jf, input);
+    // A list carries no extremal frequencies: its refined peaks may join the grid.
+    if (from_list && judge_with_peaks(file_filter, rep, nfcns, grid_points, grid_amp, grid, points, amp, jf)) {
+      grid_extra = ", and the error's " + std::to_string(grid.size() - laid) + " peaks between them";
+    }
   }
 
   // Outputs other than standard output, before it: a failure there is reported alone.
-  const std::string title = kind_title(have_bands ? &rep : nullptr, n, sym.symmetry_case);
+  const std::string title = kind_title(have_bands ? &rep : nullptr, n, sym.symmetry_case, fs);
   if (!o.csv.empty())
-    write_output_file(o.csv, csv_text(points, amp, file_filter, have_bands ? &rep : nullptr), "table");
+    write_output_file(o.csv, csv_text(points, amp, file_filter, have_bands ? &rep : nullptr, fs), "table");
   if (!o.svg.empty()) {
     PlotInput plot;
     plot.title = title;
     plot.subtitle = input + (have_report ? " with report " + o.report : std::string(""));
+    if (frac_bits > 0) plot.subtitle += ", the integers k 2^-" + std::to_string(frac_bits);
     plot.taps = file.taps;
     plot.report = have_bands ? &rep : nullptr;
     plot.f = points;
     plot.a = amp;
+    plot.fs = fs;
+    plot.targets = targets;
+    if (before_quantization) plot.before = amplitudes(fold(rep.taps, sym.antisymmetric), points);
     if (have_bands) {
       plot.band_error.resize(rep.bands.size());
       for (size_t b = 0; b < rep.bands.size(); ++b) {
@@ -481,11 +653,17 @@ int run(const Options& o) {
                  amplitude(file.taps, sym.antisymmetric, 0.0),
                  amplitude(file.taps, sym.antisymmetric, 0.5),
                  from_design ? o.design : std::string(),
-                 design.fs};
+                 fs,
+                 before_quantization ? &jr : nullptr,
+                 frac_bits,
+                 targets,
+                 from_list};
     out = json_report(in);
   } else {
     if (from_design) {
       put(out, "firresp: design %s\n\n", one_line(o.design).c_str());
+    } else if (from_list) {
+      put(out, "firresp: %s, bands from the command line\n\n", one_line(o.impulse).c_str());
     } else {
       put(out, "firresp: %s%s%s\n\n", one_line(o.impulse).c_str(), have_report ? ", report " : "",
           one_line(o.report).c_str());
@@ -494,19 +672,31 @@ int run(const Options& o) {
     put(out, " filter length        %d\n", n);
     put(out, " symmetry             %s, %d basis functions\n", case_name(sym.symmetry_case), nfcns);
     if (have_bands) put(out, " filter type          %s\n", type_name(rep.type));
+    put(out, " group delay          %s\n", group_delay(n, fs).c_str());
     if (have_report) {
       put(out,
           " coefficients         file and report agree (the file's value +-0.5e-6 and the report's +- half "
           "its last digit overlap)\n");
       put(out, " exchange             %s\n", passes_text(rep).c_str());
     }
-    if (from_design) {
+    if (from_design && frac_bits > 0) {
+      put(out,
+          " coefficients         the design's integers k, the filter k 2^-%d that ships (each within 2^-%d of "
+          "the design's doubles)\n",
+          frac_bits, frac_bits + 1);
+    } else if (from_design) {
       put(out, " coefficients         the design's, at full precision (firopt's doubles)\n");
-      if (design.fs > 0.0) {
-        put(out, " sampling rate        %s (the band edges in Hz, divided by it)\n", g(design.fs, 17).c_str());
+    } else if (from_list) {
+      if (frac_bits > 0) {
+        put(out, " coefficients         the list's integers k, the filter k 2^-%d\n", frac_bits);
+      } else {
+        put(out, " coefficients         the list's, as written (%s)\n", file_digits(file).c_str());
       }
-      put(out, " exchange             %s\n", design_passes_text(rep, design.stop).c_str());
     }
+    if ((from_design || from_list) && fs > 0.0) {
+      put(out, " sampling rate        %s Hz (the band edges in Hz, divided by it)\n", g(fs, 17).c_str());
+    }
+    if (from_design) put(out, " exchange             %s\n", design_passes_text(rep, design.stop).c_str());
     const double a0 = amplitude(file.taps, sym.antisymmetric, 0.0);
     const double ah = amplitude(file.taps, sym.antisymmetric, 0.5);
     if (fir::zero_at_dc(fc)) {
@@ -514,16 +704,20 @@ int run(const Options& o) {
     } else {
       put(out, " gain at f = 0        %.9f  (%s)\n", a0, db_text(a0).c_str());
     }
+    // Half the sampling rate, in Hz where it is known.
+    const std::string half = fs > 0.0 ? g(fs / 2, 10) + " Hz" : "0.5";
+    char half_label[40];
+    std::snprintf(half_label, sizeof half_label, "gain at f = %-8s", half.c_str());
     if (fir::zero_at_nyquist(fc)) {
-      put(out, " gain at f = 0.5      0  (held at zero by the %s)\n", fc.neg == 0 ? "symmetry" : "antisymmetry");
+      put(out, " %s 0  (held at zero by the %s)\n", half_label, fc.neg == 0 ? "symmetry" : "antisymmetry");
     } else {
-      put(out, " gain at f = 0.5      %.9f  (%s)\n", ah, db_text(ah).c_str());
+      put(out, " %s %.9f  (%s)\n", half_label, ah, db_text(ah).c_str());
     }
-    put(out, " evaluated at         %d points from 0 to 0.5%s\n", o.points,
+    put(out, " evaluated at         %d points from 0 to %s%s\n", o.points, half.c_str(),
         have_bands ? ", the band edges and the design grid, each peak refined" : "");
     if (have_bands) {
       put(out, " design grid          density %lld (%s), %zu points%s\n", density, density_note.c_str(),
-          from_design ? laid : grid.size(), grid_extra.c_str());
+          from_design || from_list ? laid : grid.size(), grid_extra.c_str());
       print_forced_zero_notes(out, rep, fc);
     }
     if (have_report) {
@@ -540,13 +734,33 @@ int run(const Options& o) {
         put(out, " rounding: %s\n", line.c_str());
       }
       put(out, " verdict: %s\n", verdict_text(jf, rep).c_str());
-    } else if (from_design) {
-      put(out, "\n the design's filter (%s, full precision)\n", one_line(o.design).c_str());
-      print_bands(out, rep, jf, o.points, " design");
+    } else if (from_design || from_list) {
+      if (before_quantization) {
+        put(out, "\n the filter that ships (%s, the integers k 2^-%d)\n", one_line(o.design).c_str(), frac_bits);
+      } else if (from_design) {
+        put(out, "\n the design's filter (%s, full precision)\n", one_line(o.design).c_str());
+      } else {
+        put(out, "\n the list's filter (%s)\n", one_line(o.impulse).c_str());
+      }
+      print_bands(out, rep, jf, o.points, from_design ? " design" : targets.empty() ? "       " : " target", fs);
+      print_band_db(out, rep, jf);
       print_judgement(out, jf, rep, nfcns);
-      put(out,
-          "\n largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n"
-          " ratio: largest error / (weight x the design's deviation), 1 when the band meets its deviation\n");
+      if (before_quantization) {
+        put(out, "\n before quantization (%s, the design's doubles)\n", one_line(o.design).c_str());
+        print_bands(out, rep, jr, o.points, " design", fs);
+        print_band_db(out, rep, jr);
+        print_judgement(out, jr, rep, nfcns);
+      }
+      if (!targets.empty()) {
+        put(out, "\n targets, judged on the filter %s\n", before_quantization ? "that ships" : "as given");
+        print_targets(out, rep, jf, targets, fs);
+      }
+      put(out, "\n largest error: of the weighted error W(f) (A(f) - D(f)) in the band;\n");
+      if (from_design) {
+        put(out, " ratio: largest error / (weight x the design's deviation), 1 when the band meets its deviation\n");
+      } else if (!targets.empty()) {
+        put(out, " ratio: largest error / (weight x target), at most 1 when the band meets its target\n");
+      }
       put(out, " verdict: %s\n", verdict_text(jf, rep).c_str());
     } else {
       put(out, "\n no report: give --report FILE (firdesign's saved output) to check the bands and the alternation\n");
@@ -573,7 +787,16 @@ int main(int argc, char** argv) {
     return read.status;
   }
   try {
-    return run(o);
+    std::optional<firopt::Request> given;
+    if (!o.bands.empty()) {
+      std::string problem;
+      given = given_bands(o, problem);
+      if (!given) {
+        std::fprintf(stderr, "firresp: %s (firresp --help shows the usage)\n", one_line(problem).c_str());
+        return cli::kUsageStatus;
+      }
+    }
+    return run(o, given);
   } catch (const InputError& e) {
     std::fprintf(stderr, "firresp: %s\n", one_line(e.what()).c_str());
     return 1;

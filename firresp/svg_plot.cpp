@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "firresp/band_check.h"
 #include "firresp/response.h"
 
 namespace firresp {
@@ -27,6 +28,9 @@ const char* const kBandFill = "#dbe7f6";
 const char* const kResponseColour = "#1f4e9c";
 const char* const kDesiredColour = "#c0392b";
 const char* const kLimitColour = "#e08e0b";
+const char* const kBeforeColour = "#7f7f7f";
+const char* const kTargetFill = "#f7d4d1";
+const char* const kTargetColour = "#b03a2e";
 
 std::string num(double v) {
   char buf[32];
@@ -80,6 +84,23 @@ struct Panel {
   double bottom() const { return top + kPanelHeight; }
 };
 
+// The frequency axis: its title, and ticks at round values of the unit shown.
+struct FrequencyAxis {
+  std::string title = "frequency (cycles per sample)";
+  double scale = 1.0;  // shown value = cycles per sample x scale
+  double step = 0.05;  // in cycles per sample
+};
+
+FrequencyAxis frequency_axis(double fs) {
+  FrequencyAxis a;
+  if (!(fs > 0.0)) return a;
+  const bool khz = fs / 2 >= 2000.0;
+  a.scale = khz ? fs / 1000.0 : fs;
+  a.title = khz ? "frequency (kHz)" : "frequency (Hz)";
+  a.step = nice_step(0.5 * a.scale, 10) / a.scale;
+  return a;
+}
+
 struct LegendEntry {
   std::string label, colour, dash;
   bool fill = false;
@@ -94,7 +115,7 @@ void text(std::string& s, double x, double y, double size, const std::string& an
 // Opens the panel: title, legend, axes, grid lines, and the clipped group for its content.
 void open_panel(std::string& s, const Panel& p, const std::string& title, const std::vector<LegendEntry>& legend,
                 const std::string& x_title, const std::string& y_title, double y_step, double x_step,
-                const DesignReport* report) {
+                const DesignReport* report, double x_scale = 1.0) {
   s += "<g id=\"" + p.id + "\" class=\"panel\" data-frame=\"" + num(kLeft) + " " + num(p.top) + " " +
        num(p.right() - kLeft) + " " + num(kPanelHeight) + "\">\n";
   s += "<clipPath id=\"clip-" + p.id + "\"><rect x=\"" + num(kLeft) + "\" y=\"" + num(p.top) + "\" width=\"" +
@@ -118,7 +139,7 @@ void open_panel(std::string& s, const Panel& p, const std::string& title, const 
   s += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(p.top) + "\" width=\"" + num(p.right() - kLeft) + "\" height=\"" +
        num(kPanelHeight) + "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
   s += "<g class=\"content\" clip-path=\"url(#clip-" + p.id + ")\">\n";
-  if (report != nullptr && p.x_hi == 0.5) {
+  if (report != nullptr) {
     for (const ReportBand& b : report->bands) {
       s += "<rect class=\"band\" x=\"" + num(p.x(b.lower)) + "\" y=\"" + num(p.top) + "\" width=\"" +
            num(std::max(p.x(b.upper) - p.x(b.lower), 1.0)) + "\" height=\"" + num(kPanelHeight) + "\" fill=\"" +
@@ -138,7 +159,7 @@ void open_panel(std::string& s, const Panel& p, const std::string& title, const 
   for (double v = std::ceil(p.x_lo / x_step - 1e-9) * x_step; v <= p.x_hi + x_step * 1e-9; v += x_step) {
     s += "<line x1=\"" + num(p.x(v)) + "\" y1=\"" + num(p.bottom()) + "\" x2=\"" + num(p.x(v)) + "\" y2=\"" +
          num(p.bottom() + 5) + "\" stroke=\"#000000\"/>\n";
-    text(s, p.x(v), p.bottom() + 19, 12, "middle", tick_label(v, x_step));
+    text(s, p.x(v), p.bottom() + 19, 12, "middle", tick_label(v * x_scale, x_step * x_scale));
   }
   for (double v = std::ceil(p.y_lo / y_step - 1e-9) * y_step; v <= p.y_hi + y_step * 1e-9; v += y_step) {
     s += "<line x1=\"" + num(kLeft - 5) + "\" y1=\"" + num(p.y(v)) + "\" x2=\"" + num(kLeft) + "\" y2=\"" +
@@ -158,13 +179,46 @@ void close_panel(std::string& s, const Panel& p) {
   s += "</g>\n";
 }
 
+// A curve through every point; one of more points than the frame has pixel columns (a long
+// design's ripples) as its extent per column, the smallest and the largest value of the points
+// there: a band whose upper edge keeps every peak and whose lower edge every trough.
 void polyline(std::string& s, const std::vector<std::pair<double, double>>& pts, const Panel& p,
               const std::string& colour, double width, const std::string& extra = "") {
   if (pts.empty()) return;
-  s += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + num(width) + "\"" + extra + " points=\"";
-  const size_t stride = pts.size() > static_cast<size_t>(kMaxPolylinePoints) ? pts.size() / kMaxPolylinePoints + 1 : 1;
-  for (size_t i = 0; i < pts.size(); i += stride) s += num(p.x(pts[i].first)) + "," + num(p.y(pts[i].second)) + " ";
-  s += num(p.x(pts.back().first)) + "," + num(p.y(pts.back().second)) + "\"/>\n";
+  if (pts.size() <= static_cast<size_t>(kMaxPolylinePoints)) {
+    s += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + num(width) + "\"" + extra + " points=\"";
+    for (const auto& q : pts) s += num(p.x(q.first)) + "," + num(p.y(q.second)) + " ";
+    s += num(p.x(pts.back().first)) + "," + num(p.y(pts.back().second)) + "\"/>\n";
+    return;
+  }
+  struct Column {
+    double x, lo, hi;
+  };
+  std::vector<Column> columns;
+  for (const auto& q : pts) {
+    const double x = std::floor(p.x(q.first)) + 0.5;
+    if (columns.empty() || columns.back().x != x) {
+      columns.push_back({x, q.second, q.second});
+    } else {
+      columns.back().lo = std::min(columns.back().lo, q.second);
+      columns.back().hi = std::max(columns.back().hi, q.second);
+    }
+  }
+  std::string outline;
+  for (const Column& c : columns) outline += num(c.x) + "," + num(p.y(c.hi)) + " ";
+  for (size_t k = columns.size(); k-- > 0;) outline += num(columns[k].x) + "," + num(p.y(columns[k].lo)) + " ";
+  outline.pop_back();
+  s += "<polygon fill=\"" + colour + "\" fill-opacity=\"0.35\" stroke=\"" + colour + "\" stroke-width=\"" +
+       num(std::min(width, 1.0)) + "\" stroke-linejoin=\"round\"" + extra + " data-envelope=\"" +
+       std::to_string(columns.size()) + "\" points=\"" + outline + "\"/>\n";
+}
+
+// The forbidden region of a target: from `v0` to `v1` over the band, shaded.
+void mask(std::string& s, const Panel& p, double f0, double f1, double v0, double v1) {
+  const double y0 = p.y(std::max(v0, v1)), y1 = p.y(std::min(v0, v1));
+  s += "<rect class=\"target\" x=\"" + num(p.x(f0)) + "\" y=\"" + num(y0) + "\" width=\"" +
+       num(std::max(p.x(f1) - p.x(f0), 1.0)) + "\" height=\"" + num(std::max(y1 - y0, 0.0)) + "\" fill=\"" +
+       kTargetFill + "\"/>\n";
 }
 
 void hline(std::string& s, const Panel& p, double f0, double f1, double v, const std::string& colour,
@@ -197,7 +251,9 @@ void magnitude_panel(std::string& s, const PlotInput& in, double top) {
   Panel p{"magnitude-panel", top, 0.0, 1.0};
   std::vector<LegendEntry> legend;
   if (r != nullptr) legend.push_back({"bands", kBandFill, "", true});
-  legend.push_back({linear ? "amplitude A(f)" : "magnitude |A(f)|", kResponseColour, ""});
+  const bool targets = r != nullptr && !linear && in.targets.size() == r->bands.size();
+  if (targets) legend.push_back({"target", kTargetFill, "", true});
+  legend.push_back({linear ? "amplitude A(f)" : "|A(f)|", kResponseColour, ""});
   if (linear) {
     for (const ReportBand& b : r->bands) hi = std::max(hi, b.value * b.upper), lo = std::min(lo, b.value * b.lower);
     const double m = std::max(hi - lo, 1e-12);
@@ -216,18 +272,60 @@ void magnitude_panel(std::string& s, const PlotInput& in, double top) {
         }
       }
     }
+    bool stopband_line = deepest < 1e299;
+    if (targets) {
+      for (size_t b = 0; b < r->bands.size(); ++b) {
+        if (is_stopband(*r, r->bands[b])) deepest = std::min(deepest, decibels(in.targets[b]));
+      }
+    }
+    if (deepest > 1e299 && r != nullptr) {
+      // No stopband: a floor under the lowest level in the bands, which nulls at 0 or 0.5 (a
+      // Hilbert transformer's) do not pull down.
+      double in_bands = 1e300;
+      for (size_t i = 0; i < in.f.size(); ++i) {
+        if (band_of(*r, in.f[i]) >= 0 && r->bands[static_cast<size_t>(band_of(*r, in.f[i]))].weight != 0.0) {
+          const double v = decibels(in.a[i]);
+          if (v > kDecibelFloor) in_bands = std::min(in_bands, v);
+        }
+      }
+      if (in_bands < 1e299) deepest = std::min(in_bands - 10.0, p.y_hi - 50.0);
+    }
     if (deepest > 1e299) deepest = std::max(lo, p.y_hi - 200.0);
     p.y_lo = std::floor((deepest - 10.0) / 10.0) * 10.0;
     p.y_lo = std::max(p.y_lo, p.y_hi - 300.0);
     if (p.y_hi - p.y_lo < 20.0) p.y_lo = p.y_hi - 20.0;
     if (r != nullptr) {
-      legend.push_back({"desired gain", kDesiredColour, ""});
-      legend.push_back({"stopband deviation", kLimitColour, "6 4"});
+      bool passband = false;
+      for (const ReportBand& b : r->bands) passband = passband || is_passband(*r, b);
+      if (passband) legend.push_back({"desired gain", kDesiredColour, ""});
+      if (stopband_line) legend.push_back({"deviation", kLimitColour, "6 4"});
     }
   }
-  open_panel(s, p, linear ? "Amplitude A(f), linear" : "Magnitude |A(f)| in dB", legend,
-             "frequency (cycles per sample)", linear ? "amplitude" : "magnitude (dB)", nice_step(p.y_hi - p.y_lo, 8),
-             0.05, r);
+  const FrequencyAxis axis = frequency_axis(in.fs);
+  std::vector<std::pair<double, double>> before;
+  if (!in.before.empty()) {
+    for (size_t i = 0; i < in.f.size(); ++i)
+      before.emplace_back(in.f[i], linear ? in.before[i] : decibels(in.before[i]));
+    legend.push_back({"before quantization", kBeforeColour, "3 3"});
+  }
+  open_panel(s, p, linear ? "Amplitude A(f), linear" : "Magnitude |A(f)| in dB", legend, axis.title,
+             linear ? "amplitude" : "magnitude (dB)", nice_step(p.y_hi - p.y_lo, 8), axis.step, r, axis.scale);
+  if (targets) {
+    for (size_t b = 0; b < r->bands.size(); ++b) {
+      const ReportBand& band = r->bands[b];
+      const double t = in.targets[b], v = std::fabs(band.value);
+      // A stopband's forbidden region shaded; a passband's limits as lines here (its regions,
+      // a fraction of a dB apart, are shaded in its zoomed panel).
+      if (is_stopband(*r, band)) {
+        mask(s, p, band.lower, band.upper, decibels(t), p.y_hi + 1.0);
+        hline(s, p, band.lower, band.upper, decibels(t), kTargetColour, "", "target");
+      }
+      if (is_passband(*r, band)) {
+        hline(s, p, band.lower, band.upper, decibels(v + t), kTargetColour, "", "target");
+        if (v > t) hline(s, p, band.lower, band.upper, decibels(v - t), kTargetColour, "", "target");
+      }
+    }
+  }
   if (r != nullptr) {
     for (const ReportBand& b : r->bands) {
       if (b.weight == 0.0) continue;
@@ -241,51 +339,71 @@ void magnitude_panel(std::string& s, const PlotInput& in, double top) {
       }
     }
   }
+  polyline(s, before, p, kBeforeColour, 1.2, " class=\"before-quantization\" stroke-dasharray=\"3 3\"");
   polyline(s, pts, p, kResponseColour, 1.6, " class=\"response\"");
   close_panel(s, p);
 }
 
-// The passbands in linear amplitude against desired +- deviation, where ripple shows.
-bool has_passband(const PlotInput& in) {
-  if (in.report == nullptr) return false;
-  for (const ReportBand& b : in.report->bands) {
-    if (is_passband(*in.report, b)) return true;
+// Each passband zoomed in its own panel, in dB about its value, against its deviation and its
+// target; the window reaches a third of the band's width beyond each edge, so that the
+// transition bands show.
+std::vector<size_t> passbands(const PlotInput& in) {
+  std::vector<size_t> bands;
+  if (in.report == nullptr) return bands;
+  for (size_t b = 0; b < in.report->bands.size(); ++b) {
+    if (is_passband(*in.report, in.report->bands[b])) bands.push_back(b);
   }
-  return false;
+  return bands;
 }
 
-void passband_panel(std::string& s, const PlotInput& in, double top) {
+void passband_panel(std::string& s, const PlotInput& in, size_t index, size_t band, double top) {
   const DesignReport& r = *in.report;
-  double hi = -1e300, lo = 1e300;
-  for (const ReportBand& b : r.bands) {
-    if (!is_passband(r, b)) continue;
-    const double d = std::isfinite(b.deviation) ? std::fabs(b.deviation) : 0.0;
-    hi = std::max(hi, b.value + d);
-    lo = std::min(lo, b.value - d);
-    for (size_t i = 0; i < in.f.size(); ++i) {
-      if (in.f[i] >= b.lower && in.f[i] <= b.upper) hi = std::max(hi, in.a[i]), lo = std::min(lo, in.a[i]);
-    }
+  const ReportBand& b = r.bands[band];
+  const double v = std::fabs(b.value);
+  const double d = std::isfinite(b.deviation) ? std::fabs(b.deviation) : 0.0;
+  const double t = in.targets.size() == r.bands.size() ? in.targets[band] : 0.0;
+  double hi = decibels(v), lo = decibels(v);
+  for (size_t i = 0; i < in.f.size(); ++i) {
+    if (in.f[i] >= b.lower && in.f[i] <= b.upper)
+      hi = std::max(hi, decibels(in.a[i])), lo = std::min(lo, decibels(in.a[i]));
   }
-  const double m = std::max(hi - lo, 1e-9 * std::max(1.0, std::fabs(hi)));
-  Panel p{"passband-panel", top, lo - 0.15 * m, hi + 0.15 * m};
-  open_panel(s, p, "Passbands: amplitude A(f), linear",
-             {{"amplitude A(f)", kResponseColour, ""},
-              {"desired gain", kDesiredColour, ""},
-              {"desired +- deviation", kLimitColour, "6 4"}},
-             "frequency (cycles per sample)", "amplitude", nice_step(p.y_hi - p.y_lo, 6), 0.05, in.report);
-  for (const ReportBand& b : r.bands) {
-    if (!is_passband(r, b)) continue;
-    hline(s, p, b.lower, b.upper, b.value, kDesiredColour, "", "desired");
-    if (std::isfinite(b.deviation)) {
-      hline(s, p, b.lower, b.upper, b.value + b.deviation, kLimitColour, "6 4", "deviation");
-      hline(s, p, b.lower, b.upper, b.value - b.deviation, kLimitColour, "6 4", "deviation");
-    }
-    std::vector<std::pair<double, double>> pts;
-    for (size_t i = 0; i < in.f.size(); ++i) {
-      if (in.f[i] >= b.lower && in.f[i] <= b.upper) pts.emplace_back(in.f[i], in.a[i]);
-    }
-    polyline(s, pts, p, kResponseColour, 1.6, " class=\"passband\"");
+  for (const double e : {d, t}) {
+    if (e <= 0.0) continue;
+    hi = std::max(hi, decibels(v + e));
+    if (v > e) lo = std::min(lo, decibels(v - e));
   }
+  const double m = std::max(hi - lo, 1e-9);
+  const double width = std::max(b.upper - b.lower, 0.004);
+  Panel p{"passband-panel-" + std::to_string(index + 1),
+          top,
+          lo - 0.2 * m,
+          hi + 0.2 * m,
+          std::max(0.0, b.lower - width / 3),
+          std::min(0.5, b.upper + width / 3)};
+  if (p.x_hi - p.x_lo < 1e-12) p.x_hi = p.x_lo + 1e-12;
+  std::vector<LegendEntry> legend{{"magnitude |A(f)|", kResponseColour, ""}, {"desired gain", kDesiredColour, ""}};
+  if (d > 0.0) legend.push_back({"desired +- deviation", kLimitColour, "6 4"});
+  if (t > 0.0) legend.push_back({"target", kTargetFill, "", true});
+  const FrequencyAxis axis = frequency_axis(in.fs);
+  const double shown = (p.x_hi - p.x_lo) * axis.scale;
+  const std::string title = "Band " + std::to_string(band + 1) + ", passband of gain " + tick_label(b.value, 1e-15) +
+                            ", zoomed: magnitude |A(f)| in dB";
+  open_panel(s, p, title, legend, axis.title, "magnitude (dB)", nice_step(p.y_hi - p.y_lo, 6),
+             nice_step(shown, 8) / axis.scale, in.report, axis.scale);
+  if (t > 0.0) {
+    mask(s, p, b.lower, b.upper, decibels(v + t), p.y_hi + 1.0);
+    if (v > t) mask(s, p, b.lower, b.upper, decibels(v - t), p.y_lo - 1.0);
+  }
+  hline(s, p, b.lower, b.upper, decibels(v), kDesiredColour, "", "desired");
+  if (d > 0.0) {
+    hline(s, p, b.lower, b.upper, decibels(v + d), kLimitColour, "6 4", "deviation");
+    if (v > d) hline(s, p, b.lower, b.upper, decibels(v - d), kLimitColour, "6 4", "deviation");
+  }
+  std::vector<std::pair<double, double>> pts;
+  for (size_t i = 0; i < in.f.size(); ++i) {
+    if (in.f[i] >= p.x_lo && in.f[i] <= p.x_hi) pts.emplace_back(in.f[i], decibels(in.a[i]));
+  }
+  polyline(s, pts, p, kResponseColour, 1.6, " class=\"passband\"");
   close_panel(s, p);
 }
 
@@ -300,8 +418,9 @@ void error_panel(std::string& s, const PlotInput& in, double top) {
   Panel p{"error-panel", top, -lim, lim};
   std::vector<LegendEntry> legend{{"weighted error W(f) (A(f) - D(f))", kResponseColour, ""}};
   if (in.dev > 0.0) legend.push_back({"+-dev = " + tick_label(in.dev, 1e-15), kLimitColour, "6 4"});
-  open_panel(s, p, "Weighted error in each band", legend, "frequency (cycles per sample)", "weighted error", step, 0.05,
-             in.report);
+  const FrequencyAxis axis = frequency_axis(in.fs);
+  open_panel(s, p, "Weighted error in each band", legend, axis.title, "weighted error", step, axis.step, in.report,
+             axis.scale);
   if (in.dev > 0.0) {
     hline(s, p, 0.0, 0.5, in.dev, kLimitColour, "6 4", "deviation");
     hline(s, p, 0.0, 0.5, -in.dev, kLimitColour, "6 4", "deviation");
@@ -318,8 +437,11 @@ void impulse_panel(std::string& s, const PlotInput& in, double top) {
   const double lim = std::ceil(1.1 * m / step) * step;
   const double n = static_cast<double>(in.taps.size());
   Panel p{"impulse-panel", top, -lim, lim, -1.0, n};
-  open_panel(s, p, "Impulse response h[n]", {{"h[n]", kResponseColour, ""}}, "n (sample)", "h[n]", step,
-             nice_step(n + 1.0, 10), nullptr);
+  // Tap numbers are whole: a step of at least 1, and 5 rather than 2.5.
+  double n_step = std::max(1.0, nice_step(n + 1.0, 10));
+  if (n_step != std::floor(n_step)) n_step *= 2.0;
+  open_panel(s, p, "Impulse response h[n]", {{"h[n]", kResponseColour, ""}}, "n (sample)", "h[n]", step, n_step,
+             nullptr);
   s += "<line x1=\"" + num(kLeft) + "\" y1=\"" + num(p.y(0)) + "\" x2=\"" + num(p.right()) + "\" y2=\"" + num(p.y(0)) +
        "\" stroke=\"#777777\"/>\n";
   const double r = std::max(1.0, std::min(3.5, 0.3 * (p.x(1) - p.x(0))));
@@ -398,8 +520,8 @@ std::string svg_plot(const PlotInput& in) {
   const std::vector<std::string> title = wrap(in.title, kWidth - 2 * 24.0, 17);
   const double head = 16.0 + 22.0 * static_cast<double>(title.size()) + 22.0;
   const bool error = in.report != nullptr && !in.band_error.empty();
-  const bool pass = has_passband(in);
-  const int panels = 2 + (error ? 1 : 0) + (pass ? 1 : 0);
+  const std::vector<size_t> pass = passbands(in);
+  const int panels = 2 + (error ? 1 : 0) + static_cast<int>(pass.size());
   const double block = kAbovePanel + kPanelHeight + kBelowPanel;
   const double height = head + panels * block + 8.0;
   std::string s;
@@ -417,7 +539,7 @@ std::string svg_plot(const PlotInput& in) {
   text(s, 24, y + 20, 12, "start", fit(in.subtitle, kWidth - 48, 12), " fill=\"#555555\" class=\"subtitle\"");
   double top = head + kAbovePanel;
   magnitude_panel(s, in, top);
-  if (pass) passband_panel(s, in, top += block);
+  for (size_t k = 0; k < pass.size(); ++k) passband_panel(s, in, k, pass[k], top += block);
   if (error) error_panel(s, in, top += block);
   impulse_panel(s, in, top += block);
   s += "</svg>\n";

@@ -1,8 +1,10 @@
-// The response as a self-contained SVG picture, in panels that share the frequency axis 0..0.5:
-// the magnitude in dB (a differentiator: the amplitude, linear), with the bands shaded and the
-// desired values; with a band table, the passbands in linear amplitude against desired +-
-// deviation, and the weighted error of each band against +-dev; last the impulse response as
-// stems. Every curve is clipped to its panel; a legend names the curves.
+// The response as a self-contained SVG picture, in panels: the magnitude in dB (a
+// differentiator: the amplitude, linear), with the bands shaded, the desired values and the
+// targets as a mask; with a band table, each passband zoomed in its own panel in dB against its
+// deviation and target, and the weighted error of each band against +-dev; last the impulse
+// response as stems. A curve of more points than pixel columns is drawn as its extent per column. Every curve is
+// clipped to its panel; a legend names the curves. With a sampling rate the frequency axes are labelled in Hz (kHz from
+// 2 kHz up); the positions stay in cycles per sample.
 #pragma once
 
 #include <string>
@@ -21,6 +23,9 @@ struct PlotInput {
   const DesignReport* report = nullptr;                            // bands, or nullptr
   std::vector<std::vector<std::pair<double, double>>> band_error;  // per band: f, weighted error
   double dev = 0.0;                                                // the weighted deviation the report printed
+  double fs = 0.0;              // the sampling rate: frequency axes in Hz or kHz; 0 for cycles per sample
+  std::vector<double> before;   // a quantized design's doubles on f ("before quantization"), or empty
+  std::vector<double> targets;  // per band, the largest error allowed (drawn as a mask), or empty
 };
 
 std::string svg_plot(const PlotInput& in);

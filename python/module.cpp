@@ -230,9 +230,10 @@ std::vector<double> coefficients_of(const py::object& h) {
   return taps;
 }
 
-// Coefficients with the request's bands, as a design of firopt: written as firopt writes one and
-// read by firresp's reader (the edges divided by fs there, as for a file). h alone does not say
-// its design's deviation, so no band has one, and no extremal frequencies.
+// Coefficients with the request's bands, as firresp takes a coefficient list with --band: written
+// as firopt writes a design and read by firresp's reader (the edges divided by fs there, as for a
+// file). A band's deviation is its target where it has one, unknown otherwise; a list has no
+// extremal frequencies.
 firresp::JsonDesign design_of(const firopt::Request& request, const std::vector<double>& taps) {
   nlohmann::ordered_json d;
   d["taps"] = taps.size();
@@ -249,31 +250,46 @@ firresp::JsonDesign design_of(const firopt::Request& request, const std::vector<
   d["extremal_frequencies"] = nlohmann::ordered_json::array();
   d["coefficients"] = taps;
   firresp::JsonDesign design = firresp::parse_design_json(d.dump(), "h");
-  for (firresp::ReportBand& b : design.design.bands) b.deviation = std::nan("");
+  for (std::size_t b = 0; b < design.design.bands.size(); ++b) {
+    design.design.bands[b].deviation = request.targets.empty() ? HUGE_VAL : request.targets[b].bound;
+  }
+  for (const firopt::Target& t : request.targets) design.targets.push_back(t.bound);
   return design;
 }
 
-// firresp's judgement of a design, as `firresp --design FILE --json` gives it.
-std::string check_json(const firresp::JsonDesign& design, const std::string& name) {
+// firresp's judgement as `firresp --json` gives it: of a design (`firresp --design`: what ships is
+// judged, the integers of a quantized design with its doubles beside them) or of a coefficient
+// list with bands (`from_list`, `firresp --band ... LIST`: the error's peaks may join the grid).
+std::string check_json(const firresp::JsonDesign& design, bool from_list, const std::string& name) {
   const firresp::DesignReport& rep = design.design;
-  const std::vector<double>& taps = design.coefficients.taps;
-  const firresp::Symmetry sym = firresp::detect_symmetry(taps, rep.antisymmetric);
+  const int frac_bits = from_list ? 0 : design.frac_bits;
+  const firresp::CoeffFile& file = frac_bits > 0 ? design.quantized : design.coefficients;
+  const firresp::Symmetry sym = firresp::detect_symmetry(file.taps, rep.antisymmetric);
   if (sym.symmetry_case == 0) throw firresp::InputError(name, "not a linear-phase response: " + sym.problem);
   if (sym.antisymmetric != rep.antisymmetric) {
     throw firresp::InputError(
         name, std::string("the coefficients are ") + (sym.antisymmetric ? "antisymmetric" : "symmetric") + ", but a " +
                   firresp::type_name(rep.type) + "'s are " + (rep.antisymmetric ? "antisymmetric" : "symmetric"));
   }
-  const int n = static_cast<int>(taps.size());
+  const int n = static_cast<int>(file.taps.size());
   const fir::FilterCase fc = firresp::linear_phase_case(n, sym.antisymmetric);
   const int nfcns = firresp::cosine_terms(n, sym.antisymmetric);
-  const firresp::DesignPoints judged = firresp::design_points(rep, fc, nfcns, name);
+  firresp::DesignPoints judged = firresp::design_points(rep, fc, nfcns, name);
   constexpr int kPoints = 2048;  // firresp's evaluation points
   std::vector<double> points = firresp::evaluation_points(kPoints, &rep, judged.grid);
-  std::vector<double> amp = firresp::amplitudes(firresp::fold(taps, sym.antisymmetric), points);
-  const firresp::Filter filter{taps, design.coefficients.half_units, sym.antisymmetric};
-  const firresp::Judgement judgement = firresp::judge(filter, rep, judged.grid, nfcns, points, amp);
-  const firresp::JsonInput in{"",
+  std::vector<double> amp = firresp::amplitudes(firresp::fold(file.taps, sym.antisymmetric), points);
+  firresp::Judgement doubles;  // a quantized design's doubles, beside its integers
+  if (frac_bits > 0) {
+    std::vector<double> p = points, a = firresp::amplitudes(firresp::fold(rep.taps, sym.antisymmetric), points);
+    doubles = firresp::judge({rep.taps, rep.tap_half_units, sym.antisymmetric}, rep, judged.grid, nfcns, p, a);
+  }
+  const firresp::Filter filter{file.taps, file.half_units, sym.antisymmetric};
+  const std::vector<double> grid_points = points, grid_amp = amp;
+  firresp::Judgement judgement = firresp::judge(filter, rep, judged.grid, nfcns, points, amp);
+  if (from_list) {
+    firresp::judge_with_peaks(filter, rep, nfcns, grid_points, grid_amp, judged.grid, points, amp, judgement);
+  }
+  const firresp::JsonInput in{from_list ? name : "",
                               "",
                               n,
                               sym.symmetry_case,
@@ -283,10 +299,14 @@ std::string check_json(const firresp::JsonDesign& design, const std::string& nam
                               rep.grid_density,
                               judged.grid.size(),
                               kPoints,
-                              firresp::amplitude(taps, sym.antisymmetric, 0.0),
-                              firresp::amplitude(taps, sym.antisymmetric, 0.5),
-                              name,
-                              design.fs};
+                              firresp::amplitude(file.taps, sym.antisymmetric, 0.0),
+                              firresp::amplitude(file.taps, sym.antisymmetric, 0.5),
+                              from_list ? "" : name,
+                              design.fs,
+                              frac_bits > 0 ? &doubles : nullptr,
+                              frac_bits,
+                              design.targets,
+                              from_list};
   return firresp::json_report(in);
 }
 
@@ -331,14 +351,16 @@ rounding of doubles only. Bands, type, fs and grid_density are as for design(); 
 each band is weighted 1/target.
 
 check(design), a Design and no bands, is `firresp --design` on its JSON: its own bands, type, fs
-and grid, and its extremal frequencies joined to the grid (the refined exchange, optimal on the
-bands themselves, alternates between grid points; coefficients alone are judged on the grid,
-where only classic=True designs are equiripple to the last bit).
+and grid, its extremal frequencies joined to the grid, a quantized design's integers judged with
+its doubles beside them. Coefficients with bands are judged as `firresp --band ... LIST`: where
+the grid alone does not find them optimal, the error's peaks join it (the refined exchange
+alternates between grid points).
 
 Returns firresp's --json object as a dict: "verdict" ("optimal", "exact", "not-equiripple",
 "undecided", "conflicting-bands", "not-minimax"), "bands" with each band's "file" figures
 (max_error, max_weighted_error, ...), "file" (the alternation), "grid", "gain_at_0", ...
-For coefficients, the bands' "deviation" is None: h alone does not say what its design's was.)";
+For coefficients, a band's "deviation" is its target, or None: h alone does not say what its
+design's was.)";
 
 const char* const kResponseDoc = R"(response(h, n=2048, fs=None) -> tuple[numpy.ndarray, numpy.ndarray]
 
@@ -537,14 +559,14 @@ unless taps="auto". to_json() gives firopt's --format json text.)")
         if (py::isinstance<Design>(h) && bands.is_none()) {
           const std::shared_ptr<const Result> result = h.cast<const Design&>().result;
           py::gil_scoped_release unlocked;
-          text = check_json(firresp::parse_design_json(result->json(), "design"), "design");
+          text = check_json(firresp::parse_design_json(result->json(), "design"), false, "design");
         } else {
           const std::vector<double> taps =
               coefficients_of(py::isinstance<Design>(h) ? py::object(h.attr("coefficients")) : h);
           const firopt::Request request =
               request_of(py::int_(taps.size()), bands, type, fs, grid_density, py::bool_(false), py::none());
           py::gil_scoped_release unlocked;
-          text = check_json(design_of(request, taps), "h");
+          text = check_json(design_of(request, taps), true, "h");
         }
         return json_loads(text);
       },

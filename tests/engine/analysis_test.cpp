@@ -92,6 +92,34 @@ TEST(Amplitude, SlopeAtZeroIsTheDerivative) {
   }
 }
 
+// The values at many frequencies at once are at()'s, bit for bit: in every case, with forced
+// zeros and both recurrences (cos 2 pi f of either sign) mixed within one group of frequencies.
+template <typename T>
+void check_batch_equals_single() {
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> u(0.0, 0.5);
+  for (int n : {3, 4, 23, 24, 255, 256}) {
+    for (bool anti : {false, true}) {
+      const std::vector<double> h = random_filter(n, anti, rng);
+      const fir::Amplitude<T> amp(h, anti);
+      std::vector<double> f{0.0, 0.5, 0.25, 0.2499, 0.2501, 0.1, 0.11, 0.12, 0.13, 0.4, 0.41, 0.42};
+      for (int k = 0; k < 41; ++k) f.push_back(u(rng));
+      for (std::size_t first = 0; first < 5; ++first) {  // every alignment of the groups
+        std::vector<T> batch(f.size() - first);
+        amp.at(f.data() + first, batch.data(), batch.size());
+        for (std::size_t i = first; i < f.size(); ++i) {
+          const T one = amp.at(f[i]);
+          EXPECT_TRUE(batch[i - first] == one && std::signbit(batch[i - first]) == std::signbit(one))
+              << "length " << n << (anti ? " antisymmetric" : " symmetric") << " f " << f[i];
+        }
+      }
+    }
+  }
+}
+
+TEST(Amplitude, ManyAtOnceAreTheSameValuesInDouble) { check_batch_equals_single<double>(); }
+TEST(Amplitude, ManyAtOnceAreTheSameValuesInLongDouble) { check_batch_equals_single<long double>(); }
+
 struct GoldenCase {
   const char* name;
   double (*g)(double);
@@ -123,6 +151,34 @@ TEST(Golden, FindsTheKnownMaximum) {
     const double tol = 1e-7 * (c.b - c.a);
     EXPECT_NEAR(p.x1, c.peak, tol) << c.name;
     EXPECT_NEAR(p.x2, c.peak, tol) << c.name;
+  }
+}
+
+// Brackets searched together (in groups, as many as there are) end exactly where each one
+// searched alone ends.
+TEST(Golden, BracketsInStepEndAsEachAlone) {
+  const auto g = [](double x) { return std::sin(7.0 * x) * std::exp(-x); };
+  std::vector<double> a, b;
+  for (int i = 0; i < 19; ++i) {  // more than two groups, the last one short
+    a.push_back(0.1 * i);
+    b.push_back(0.1 * i + 0.35 + 0.01 * i);
+  }
+  std::vector<fir::GoldenPoints<double>> together(a.size());
+  std::size_t calls = 0;
+  fir::golden_max_each<double>(
+      [&](const double* x, double* v, std::size_t first, std::size_t m) {
+        EXPECT_LE(first + m, a.size());
+        calls += m;
+        for (std::size_t j = 0; j < m; ++j) v[j] = g(x[j]);
+      },
+      a.data(), b.data(), a.size(), 30, together.data());
+  EXPECT_EQ(calls, a.size() * 32);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const fir::GoldenPoints<double> alone = fir::golden_max<double>(g, a[i], b[i], 30);
+    EXPECT_EQ(together[i].x1, alone.x1) << "bracket " << i;
+    EXPECT_EQ(together[i].x2, alone.x2) << "bracket " << i;
+    EXPECT_EQ(together[i].g1, alone.g1) << "bracket " << i;
+    EXPECT_EQ(together[i].g2, alone.g2) << "bracket " << i;
   }
 }
 

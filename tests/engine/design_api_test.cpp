@@ -86,7 +86,7 @@ void expect_identical(const Copy& a, const Copy& b, const std::string& what) {
 }
 
 TEST(DesignApi, OutcomesAndStopsComeBackAsValues) {
-  fir::Workspace ws;
+  fir::DesignWorkspace ws;
   for (const Row& row : rows()) {
     const fir::Result r = fir::design(row.req, ws);
     EXPECT_EQ(r.outcome, row.outcome) << row.name << ": " << fir::refusal_text(r.outcome);
@@ -102,17 +102,20 @@ TEST(DesignApi, OutcomesAndStopsComeBackAsValues) {
       EXPECT_EQ(r.taps[n - j], sign * r.half[j]) << row.name << " tap " << n - j;
     }
   }
-  // Requirements the engine cannot take are refused, not run.
+  // Requirements the engine cannot take are refused, not run, whichever exchange is asked for.
+  for (const fir::Exchange exchange : {fir::Exchange::kClassic, fir::Exchange::kRefined}) {
+    fir::DesignOptions options;
+    options.exchange = exchange;
+    for (int fault = 0; fault < 3; ++fault) {
+      fir::Requirements bad = fir::to_requirements(enginetest::example(1));
+      if (fault == 0) bad.taps = 2;
+      if (fault == 1) bad.bands.clear();
+      if (fault == 2) bad.grid_density = 0;
+      EXPECT_EQ(fir::design(bad, ws, options).outcome, fir::Outcome::kInvalidRequirements)
+          << "fault " << fault << (exchange == fir::Exchange::kRefined ? " refined" : " classic");
+    }
+  }
   fir::Requirements bad = fir::to_requirements(enginetest::example(1));
-  bad.taps = 2;
-  EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kInvalidRequirements);
-  bad = fir::to_requirements(enginetest::example(1));
-  bad.bands.clear();
-  EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kInvalidRequirements);
-  bad = fir::to_requirements(enginetest::example(1));
-  bad.grid_density = 0;
-  EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kInvalidRequirements);
-  bad = fir::to_requirements(enginetest::example(1));
   bad.taps = 129;
   EXPECT_EQ(fir::design(bad, ws).outcome, fir::Outcome::kDoesNotFit);
 }
@@ -127,7 +130,8 @@ TEST(DesignApi, GridOverCapacityCarriesTheWorkspacesCapacity) {
     int capacity;
   };
   for (const Case c : {Case{fir::kGridSlots, 1056}, Case{501, 500}}) {
-    fir::Workspace ws(fir::kCoefSlots, c.grid_slots, fir::kTapSlots);
+    fir::DesignWorkspace ws;
+    ws.classic = fir::Workspace(fir::kCoefSlots, c.grid_slots, fir::kTapSlots);
     const fir::Result r = fir::design(dense, ws);
     EXPECT_EQ(r.outcome, fir::Outcome::kGridOverCapacity) << c.grid_slots << " slots";
     EXPECT_EQ(r.grid_capacity, c.capacity) << c.grid_slots << " slots";
@@ -140,15 +144,15 @@ TEST(DesignApi, ResultDoesNotDependOnTheWorkspaceOrWhatRanBefore) {
   const std::vector<Row> all = rows();
   std::vector<Copy> fresh;
   for (const Row& row : all) {
-    fir::Workspace ws;
+    fir::DesignWorkspace ws;
     fresh.push_back(copy(fir::design(row.req, ws)));
   }
-  fir::Workspace shared;
+  fir::DesignWorkspace shared;
   for (int k = static_cast<int>(all.size()) - 1; k >= 0; --k) {
     expect_identical(copy(fir::design(all[k].req, shared)), fresh[k], std::string(all[k].name) + " reused");
   }
   for (std::size_t k = 0; k < all.size(); ++k) {
-    fir::Workspace sized(all[k].req);
+    fir::DesignWorkspace sized(all[k].req);
     expect_identical(copy(fir::design(all[k].req, sized)), fresh[k], std::string(all[k].name) + " sized");
   }
 }
@@ -156,13 +160,13 @@ TEST(DesignApi, ResultDoesNotDependOnTheWorkspaceOrWhatRanBefore) {
 TEST(DesignApi, DesignsOnTwoThreadsMatchTheSequentialOnes) {
   const std::vector<Row> all = rows();
   std::vector<Copy> sequential;
-  fir::Workspace ws;
+  fir::DesignWorkspace ws;
   for (const Row& row : all) sequential.push_back(copy(fir::design(row.req, ws)));
 
   // Each thread runs every design, in opposite orders, several times over.
   std::vector<Copy> forward(all.size()), backward(all.size());
   const auto run = [&all](std::vector<Copy>& out, bool reverse) {
-    fir::Workspace own;
+    fir::DesignWorkspace own;
     for (int round = 0; round < 5; ++round) {
       for (std::size_t i = 0; i < all.size(); ++i) {
         const std::size_t k = reverse ? all.size() - 1 - i : i;

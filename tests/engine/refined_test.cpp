@@ -68,7 +68,7 @@ TEST_P(RefinedAgainstClassic, TrueOptimumAndAtLeastAsAccurate) {
   EXPECT_FALSE(refined.result.inaccurate);
   EXPECT_TRUE(firtest::IsTrueOptimum(s, refined.taps, refined.result.dev));
 
-  fir::Workspace ws(s);
+  fir::DesignWorkspace ws(s);
   const fir::Result classic = fir::design(s, ws);
   ASSERT_TRUE(classic.designed());
   const std::vector<double> classic_taps(classic.taps.begin(), classic.taps.end());
@@ -83,7 +83,7 @@ TEST_P(RefinedAgainstClassic, TrueOptimumAndAtLeastAsAccurate) {
 TEST(TrueOptimumCheck, RefusesTheGridOptimum) {
   for (const int choice : {1, 2}) {
     const fir::Requirements s = fir::to_requirements(enginetest::example(choice));
-    fir::Workspace ws(s);
+    fir::DesignWorkspace ws(s);
     const fir::Result classic = fir::design(s, ws);
     const std::vector<double> taps(classic.taps.begin(), classic.taps.end());
     EXPECT_FALSE(firtest::IsTrueOptimum(s, taps, classic.dev)) << "example " << choice;

@@ -68,10 +68,15 @@ std::vector<std::string> args_of(const TargetRow& row, const std::string& taps) 
 }
 
 // The target of a band from the definitions, in long double: ripple R about V gives
-// |V| (10^(R/20) - 1) / (10^(R/20) + 1), atten A gives G 10^(-A/20) with G the largest |VALUE|.
+// |V| (10^(R/20) - 1) / (10^(R/20) + 1), atten A gives G 10^(-A/20) with G the largest |VALUE|
+// (a differentiator's: the largest |slope| x upper edge, in cycles per sample).
 long double bound_of(const TargetRow& row, const TargetBand& b) {
   long double g = 0.0L;
-  for (const TargetBand& o : row.bands) g = std::max(g, std::fabs(static_cast<long double>(o.value)));
+  const long double scale = row.fs != 0 ? row.fs : 1.0L;
+  for (const TargetBand& o : row.bands) {
+    const long double reach = row.type == FilterType::kDifferentiator ? o.upper / scale : 1.0L;
+    g = std::max(g, std::fabs(static_cast<long double>(o.value)) * reach);
+  }
   if (g == 0.0L) g = 1.0L;
   const long double x = std::pow(10.0L, static_cast<long double>(b.number) / 20.0L);
   if (std::string(b.key) == "ripple") return std::fabs(static_cast<long double>(b.value)) * (x - 1.0L) / (x + 1.0L);

@@ -183,7 +183,7 @@ struct InProcess {
 };
 
 InProcess design_here(const fir::Requirements& req) {
-  fir::Workspace ws(req);
+  fir::DesignWorkspace ws(req);
   InProcess d;
   d.result = fir::design(req, ws);
   d.taps.assign(d.result.taps.begin(), d.result.taps.end());
@@ -356,10 +356,12 @@ TEST_P(BothWays, CArrayCompilesToTheSameDoubles) {
   args.insert(args.end(), {"--name", "designed_taps", "--output", "taps.h"});
   const firtest::RunResult r = firopt(args);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(
-      r.file("taps.h").rfind("/* firopt: " + type_word(row.type) + " filter, " + std::to_string(row.taps) + " taps", 0),
-      0u)
-      << r.file("taps.h");
+  // The comment opens with the filter's kind, named from its bands (firopt_units_test).
+  const std::string header = r.file("taps.h");
+  EXPECT_EQ(header.rfind("/* firopt: ", 0), 0u) << header;
+  EXPECT_NE(header.substr(0, header.find('\n')).find(", " + std::to_string(row.taps) + " taps, grid density "),
+            std::string::npos)
+      << header;
 
   std::string check = "#include <cstdio>\n#include <cstring>\n#include \"taps.h\"\n";
   check += "static const unsigned long long expected[] = {\n";

@@ -157,7 +157,7 @@ TEST(Svg, WithReportHasEveryPanelAndTheResponseOnEveryPoint) {
   ASSERT_FALSE(els.empty());
   EXPECT_EQ(els[0].name, "svg");
   EXPECT_EQ(els[0].attributes["xmlns"], "http://www.w3.org/2000/svg");
-  for (const char* id : {"magnitude-panel", "passband-panel", "error-panel", "impulse-panel"}) {
+  for (const char* id : {"magnitude-panel", "passband-panel-1", "error-panel", "impulse-panel"}) {
     EXPECT_NE(find_id(els, id), nullptr) << id;
   }
   const size_t rows = lines_of(firtest::read_file(r.path("p.csv"))) - 1;
@@ -174,7 +174,7 @@ TEST(Svg, WithReportHasEveryPanelAndTheResponseOnEveryPoint) {
       EXPECT_EQ(polyline_points(e), rows + 1) << "the magnitude polyline: every point, then the last once more";
     }
   }
-  EXPECT_EQ(bands, 3 * 3) << "three bands shaded in each of the three frequency panels";
+  EXPECT_EQ(bands, 3 * 3) << "three bands shaded in each of the three frequency panels (the passband's zoomed)";
   EXPECT_EQ(stems, 32);
   EXPECT_EQ(band_errors, 3);
   EXPECT_EQ(responses, 1);
@@ -191,7 +191,7 @@ TEST(Svg, WithoutReportHasOnlyTheMagnitudeAndEscapesTheName) {
   EXPECT_NE(find_id(els, "magnitude-panel"), nullptr);
   EXPECT_NE(find_id(els, "impulse-panel"), nullptr);
   EXPECT_EQ(find_id(els, "error-panel"), nullptr);
-  EXPECT_EQ(find_id(els, "passband-panel"), nullptr);
+  EXPECT_EQ(find_id(els, "passband-panel-1"), nullptr);
   for (const Element& e : els) {
     if (e.attributes.count("class") && e.attributes.at("class") == "response") {
       EXPECT_EQ(polyline_points(e), 2048u + 1) << "without bands: the 2048 points alone";
@@ -308,7 +308,7 @@ for (const p of panels) {
   if (!clip) { problems.push(p.id + ': no clip'); continue; }
   const c = [clip.x.baseVal.value, clip.y.baseVal.value, clip.width.baseVal.value, clip.height.baseVal.value];
   if (c.some((v, k) => Math.abs(v - [x, y, w, h][k]) > 0.01)) problems.push(p.id + ': clip is not the frame');
-  const plotted = [...p.querySelectorAll('polyline, circle, rect.band, line.stem, line.desired, line.deviation')];
+  const plotted = [...p.querySelectorAll('polyline, polygon, circle, rect.band, rect.target, line.stem, line.desired, line.deviation, line.target')];
   if (plotted.length === 0) problems.push(p.id + ': nothing plotted');
   for (const e of plotted) {
     const g = e.closest('g.content');
@@ -336,6 +336,36 @@ std::string chromium_flags(const std::string& profile) {
   return " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking"
          " --disable-component-update --disable-sync --hide-scrollbars --user-data-dir='" +
          profile + "'";
+}
+
+// The picture r.path("p.svg") laid out in the browser: the page's script finds no problem, and
+// the screenshot, kept as the test's artefact `name`.png, has the picture's size.
+void ExpectLaidOut(const std::string& browser, const Outcome& r, const std::string& name) {
+  std::string svg = firtest::read_file(r.path("p.svg"));
+  std::vector<Element> els;
+  ASSERT_EQ(check_xml(svg, els), "");
+  const std::string height =
+      std::to_string(static_cast<int>(std::ceil(std::atof(els[0].attributes["height"].c_str()))));
+
+  const std::string page = r.path("page.html");
+  firtest::write_file(page, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">" +
+                                svg.substr(svg.find("<svg")) + "<script>" + kLayoutScript + "</script></body></html>");
+  const std::string dom = run_shell("'" + browser + "'" + chromium_flags(r.path("profile-dom")) +
+                                    " --window-size=960," + height + " --dump-dom 'file://" + page + "' 2>/dev/null");
+  const size_t at = dom.find("<pre id=\"layout-result\">");
+  ASSERT_NE(at, std::string::npos) << "the page's script did not run; the browser printed " << dom.substr(0, 300);
+  const size_t from = at + 24;
+  EXPECT_EQ(dom.substr(from, dom.find("</pre>", from) - from), "OK") << name;
+
+  // The screenshot stays beside the test as its artefact.
+  const std::string artefact = std::string(FIRRESP_ARTEFACTS) + "/" + name + ".png";
+  std::system(("mkdir -p '" + std::string(FIRRESP_ARTEFACTS) + "'").c_str());
+  run_shell("'" + browser + "'" + chromium_flags(r.path("profile-shot")) + " --window-size=960," + height +
+            " --screenshot='" + artefact + "' 'file://" + r.path("p.svg") + "' 2>&1");
+  const Png png = read_png(artefact);
+  ASSERT_TRUE(png.ok) << "no screenshot at " << artefact;
+  EXPECT_EQ(png.width, 960u);
+  EXPECT_EQ(std::to_string(png.height), height);
 }
 
 struct PlotCase {
@@ -368,31 +398,7 @@ TEST_P(BrowserLayout, NoOverlapNothingOutsideItsFrame) {
     firtest::write_file(dir + "/d.rmz", rmz);
   });
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string svg = firtest::read_file(r.path("p.svg"));
-  std::vector<Element> els;
-  ASSERT_EQ(check_xml(svg, els), "");
-  const std::string height =
-      std::to_string(static_cast<int>(std::ceil(std::atof(els[0].attributes["height"].c_str()))));
-
-  const std::string page = r.path("page.html");
-  firtest::write_file(page, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">" +
-                                svg.substr(svg.find("<svg")) + "<script>" + kLayoutScript + "</script></body></html>");
-  const std::string dom = run_shell("'" + browser + "'" + chromium_flags(r.path("profile-dom")) +
-                                    " --window-size=960," + height + " --dump-dom 'file://" + page + "' 2>/dev/null");
-  const size_t at = dom.find("<pre id=\"layout-result\">");
-  ASSERT_NE(at, std::string::npos) << "the page's script did not run; the browser printed " << dom.substr(0, 300);
-  const size_t from = at + 24;
-  EXPECT_EQ(dom.substr(from, dom.find("</pre>", from) - from), "OK") << c.name;
-
-  // The screenshot stays beside the test as its artefact.
-  const std::string artefact = std::string(FIRRESP_ARTEFACTS) + "/" + c.name + ".png";
-  std::system(("mkdir -p '" + std::string(FIRRESP_ARTEFACTS) + "'").c_str());
-  run_shell("'" + browser + "'" + chromium_flags(r.path("profile-shot")) + " --window-size=960," + height +
-            " --screenshot='" + artefact + "' 'file://" + r.path("p.svg") + "' 2>&1");
-  const Png png = read_png(artefact);
-  ASSERT_TRUE(png.ok) << "no screenshot at " << artefact;
-  EXPECT_EQ(png.width, 960u);
-  EXPECT_EQ(std::to_string(png.height), height);
+  ExpectLaidOut(browser, r, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -406,5 +412,100 @@ INSTANTIATE_TEST_SUITE_P(
                                "48 1 10 16\n0 0.04 0.05 0.09 0.1 0.14 0.15 0.19 0.2 0.24 0.25 0.29 0.3 0.34 0.35 "
                                "0.39 0.4 0.44 0.45 0.5\n1 1 0 1 1 1 0 1 1 1 0 1 1 1 0 1 1 1 0 1\n"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// --- Designs of firopt: targets as a mask, passbands zoomed, long designs as envelopes ------
+
+struct DesignPlot {
+  const char* name;
+  std::vector<std::string> firopt;       // firopt's options; --format json is added
+  int status;                            // firopt's: 4 when the integers miss a target
+  int passbands;                         // zoomed panels expected
+  std::vector<std::string> legends;      // legend texts drawn
+  std::vector<std::string> not_legends;  // legend texts that must not be, for nothing of theirs is drawn
+  std::vector<std::string> classes;      // classes of elements drawn
+  bool envelope;                         // curves drawn as their extent per pixel column
+};
+
+void PrintTo(const DesignPlot& c, std::ostream* os) { *os << c.name; }
+
+class DesignLayout : public ::testing::TestWithParam<DesignPlot> {};
+
+TEST_P(DesignLayout, EveryElementDrawnAndLaidOut) {
+  const DesignPlot& c = GetParam();
+  std::vector<std::string> args = c.firopt;
+  args.insert(args.end(), {"--format", "json"});
+  const firtest::RunResult d = firtest::run_program("", {}, 60.0, FIROPT_PATH, args);
+  ASSERT_EQ(d.status, c.status) << d.err;
+  const Outcome r = run_firresp({"--design", "d.json", "--svg", "p.svg"},
+                                [&](const std::string& dir) { firtest::write_file(dir + "/d.json", d.out); });
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<Element> els;
+  ASSERT_EQ(check_xml(firtest::read_file(r.path("p.svg")), els), "");
+  for (int k = 1; k <= c.passbands + 1; ++k) {
+    EXPECT_EQ(find_id(els, "passband-panel-" + std::to_string(k)) != nullptr, k <= c.passbands) << k;
+  }
+  const std::string svg = firtest::read_file(r.path("p.svg"));
+  for (const std::string& t : c.legends) EXPECT_NE(svg.find("class=\"legend\">" + t + "<"), std::string::npos) << t;
+  for (const std::string& t : c.not_legends) EXPECT_EQ(svg.find("class=\"legend\">" + t + "<"), std::string::npos) << t;
+  for (const std::string& cls : c.classes) {
+    bool found = false;
+    for (const Element& e : els) found = found || (e.attributes.count("class") && e.attributes.at("class") == cls);
+    EXPECT_TRUE(found) << cls;
+  }
+  // A curve of more points than pixel columns is drawn as its extent, one column per pixel at most.
+  int envelopes = 0;
+  for (const Element& e : els) {
+    if (e.name != "polygon") continue;
+    ++envelopes;
+    EXPECT_LE(std::atoi(e.attributes.at("data-envelope").c_str()), 960) << c.name;
+  }
+  EXPECT_EQ(envelopes > 0, c.envelope);
+
+  const std::string browser = find_browser();
+  if (browser.empty()) GTEST_SKIP() << "no Chromium here (Debian: apt-get install chromium); the layout is not checked";
+  ExpectLaidOut(browser, r, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Firopt, DesignLayout,
+                         ::testing::Values(
+                             // The integers miss the stopband target: the mask, and the doubles beside them.
+                             DesignPlot{"quantized_antialias_83",
+                                        {"--taps", "83", "--quantize", "16", "--fs", "96000", "--band",
+                                         "0,20000,1,ripple=0.1", "--band", "24000,48000,0,atten=80"},
+                                        4,
+                                        1,
+                                        {"target", "before quantization", "deviation", "desired gain"},
+                                        {},
+                                        {"target", "before-quantization", "passband"},
+                                        false},
+                             // Two passbands of gains 1 and 0.5, each in its own panel in dB.
+                             DesignPlot{"two_passbands",
+                                        {"--taps", "61", "--band", "0,0.1,1", "--band", "0.15,0.25,0,10", "--band",
+                                         "0.3,0.5,0.5"},
+                                        0,
+                                        2,
+                                        {"deviation", "desired gain"},
+                                        {"target", "before quantization"},
+                                        {"passband", "desired"},
+                                        false},
+                             // 1023 taps: the curves as envelopes.
+                             DesignPlot{"lowpass_1023",
+                                        {"--taps", "1023", "--band", "0,0.2,1", "--band", "0.2063,0.5,0,10"},
+                                        0,
+                                        1,
+                                        {"deviation"},
+                                        {"target"},
+                                        {"response", "band-error"},
+                                        true},
+                             // A Hilbert transformer has no stopband: no stopband legend, a floor near its band.
+                             DesignPlot{"hilbert_31",
+                                        {"--taps", "31", "--type", "hilbert", "--band", "0.05,0.45,1"},
+                                        0,
+                                        1,
+                                        {"desired gain"},
+                                        {"deviation", "target"},
+                                        {"response"},
+                                        false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

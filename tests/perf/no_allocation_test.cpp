@@ -193,7 +193,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class NoAllocation : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NoAllocation, DesignAllocatesNothing) {
-  static fir::Workspace ws;  // made before the count, as the program makes its own
+  static fir::DesignWorkspace ws;  // made before the count, as the program makes its own
   const fir::Requirements req = fir::to_requirements(GetParam().p);
   fir::Result r;
   Counts counts;
@@ -201,7 +201,7 @@ TEST_P(NoAllocation, DesignAllocatesNothing) {
     QuietStdout quiet;
     counts = count_allocations([&] {
       fir::ConsoleProgress progress;
-      r = fir::design(req, ws, &progress);
+      r = fir::design(req, ws, fir::DesignOptions(), &progress);
     });
   }
   ASSERT_EQ(r.outcome, fir::Outcome::kDesigned) << fir::refusal_text(r.outcome);

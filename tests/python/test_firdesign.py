@@ -210,8 +210,11 @@ def altered(h):
         (lambda: firdesign.design(24, LOWPASS, classic=True).coefficients, LOWPASS, "optimal"),
         (lambda: altered(firdesign.design(24, LOWPASS, classic=True).coefficients), LOWPASS, "not-equiripple"),
         (lambda: firdesign.design(24, LOWPASS, classic=True).coefficients.tolist(), LOWPASS, "optimal"),
+        (lambda: firdesign.design(24, LOWPASS).coefficients, LOWPASS, "optimal"),
+        (lambda: altered(firdesign.design(24, LOWPASS).coefficients), LOWPASS, "not-equiripple"),
     ],
-    ids=["design", "classic-coefficients", "altered-classic", "classic-list"],
+    ids=["design", "classic-coefficients", "altered-classic", "classic-list", "refined-coefficients",
+         "altered-refined"],
 )
 def test_check_tells_a_genuine_design_from_an_altered_one(subject, bands, verdict):
     result = firdesign.check(subject(), bands)
@@ -219,15 +222,41 @@ def test_check_tells_a_genuine_design_from_an_altered_one(subject, bands, verdic
     assert [(b["lower"], b["upper"], b["desired"]) for b in result["bands"]] == [b[:3] for b in LOWPASS]
 
 
-def test_check_of_a_design_is_firresps(tmp_path):
-    d = firdesign.design(64, [(0, 4000, 1), (6000, 24000, 0, 10)], fs=48000)
+def firresp(*args):
+    """firresp's --json object for these arguments: the program built beside firopt."""
+    program = pathlib.Path(os.environ["FIROPT"]).with_name("firresp")
+    done = subprocess.run([program, *args, "--json"], capture_output=True, text=True, check=True)
+    return json.loads(done.stdout)
+
+
+@pytest.mark.parametrize(
+    "arguments",
+    [
+        dict(taps=64, bands=[(0, 4000, 1), (6000, 24000, 0, 10)], fs=48000),
+        dict(taps=63, quantize=12, bands=[(0, 0.2, 1, "ripple=0.5"), (0.25, 0.5, 0, "atten=50")]),
+    ],
+    ids=["design-in-hz", "quantized-with-targets"],
+)
+def test_check_of_a_design_is_firresps(arguments, tmp_path):
+    d = firdesign.design(**arguments)
     path = tmp_path / "design.json"
     path.write_text(d.to_json())
-    firresp = pathlib.Path(os.environ["FIROPT"]).with_name("firresp")
-    done = subprocess.run([firresp, "--design", path, "--json"], capture_output=True, text=True, check=True)
-    expected = json.loads(done.stdout)
+    expected = firresp("--design", path)
     expected["design_file"] = "design"
     assert firdesign.check(d) == expected
+
+
+def test_check_of_coefficients_is_firresps_of_a_list(tmp_path):
+    bands = [(0, 4000, 1, "ripple=0.2"), (6000, 24000, 0, "atten=60")]
+    h = firdesign.design(64, bands, fs=48000).coefficients
+    path = tmp_path / "list.txt"
+    path.write_text("".join(f"{x!r}\n" for x in h.tolist()))
+    expected = firresp("--fs", "48000", "--band", "0,4000,1,ripple=0.2", "--band", "6000,24000,0,atten=60", path)
+    result = firdesign.check(h, bands, fs=48000)
+    assert result["verdict"] == expected["verdict"] == "optimal"
+    for mine, theirs in zip(result["bands"], expected["bands"]):
+        assert mine["file"]["max_error"] == theirs["file"]["max_error"]
+        assert mine["meets"] == theirs["meets"]
 
 
 @pytest.mark.parametrize(

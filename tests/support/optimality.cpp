@@ -22,18 +22,25 @@
 
 namespace firtest {
 
-fir::Workspace& workspace() {
-  static fir::Workspace ws;
+namespace {
+
+fir::DesignWorkspace& design_workspace() {
+  static fir::DesignWorkspace ws;  // the console's capacities
   return ws;
 }
+
+}  // namespace
+
+fir::Workspace& workspace() { return design_workspace().classic; }
 
 Design design_in_process(const fir::DesignParams& p) {
   Design out;
   out.params = p;
-  fir::Workspace& ws = workspace();
+  fir::DesignWorkspace& dws = design_workspace();
+  const fir::Workspace& ws = dws.classic;
   fir::ConsoleProgress progress;
   ::testing::internal::CaptureStdout();
-  out.result = fir::design(fir::to_requirements(p), ws, &progress);
+  out.result = fir::design(fir::to_requirements(p), dws, fir::DesignOptions(), &progress);
   if (out.result.outcome != fir::Outcome::kDesigned && out.result.outcome != fir::Outcome::kNotFinite) {
     ::testing::internal::GetCapturedStdout();
     out.refusal = fir::refusal_text(out.result.outcome, out.result.grid_capacity);
