@@ -24,11 +24,10 @@
 #include "engine/workspace.h"
 #include "firopt/candidate.h"
 #include "firopt/command_line.h"
-#include "firopt/decimal.h"
 #include "firopt/formats.h"
+#include "firopt/outcome.h"
 #include "firopt/request.h"
 #include "firopt/search.h"
-#include "firopt/warnings.h"
 #include "output/file_replacement.h"
 
 namespace {
@@ -93,8 +92,8 @@ bool write_stdout(const std::string& content) {
 
 // Warnings, the report of the targets, then the output: status 0, 3 or 4 (or 1).
 int finish(const firopt::Request& request, const firopt::Candidate& design, const firopt::Search* search) {
-  if (!design.designed) return fail("the design was refused: " + design.refusal);
-  if (design.quantized && !design.quantized->fits) return fail(design.quantized->overflow);
+  const std::string unwritable = firopt::unwritable(design);
+  if (!unwritable.empty()) return fail(unwritable);
   if (request.format == firopt::Format::kC && request.ctype == firopt::CType::kFloat && !design.quantized) {
     for (std::size_t i = 0; i < design.taps.size(); ++i) {
       if (std::fabs(design.taps[i]) > FLT_MAX) {
@@ -104,23 +103,10 @@ int finish(const firopt::Request& request, const firopt::Candidate& design, cons
     }
   }
 
-  std::vector<std::string> warnings = firopt::band_warnings(request);
-  for (const std::string& w : firopt::result_warnings(design)) warnings.push_back(w);
-  for (const std::string& w : warnings) say("warning: " + w);
+  for (const std::string& w : firopt::design_warnings(request, design)) say("warning: " + w);
 
   const bool targets = !request.targets.empty();
-  if (search) {
-    std::string line = std::to_string(request.req.taps) + " taps meet the targets";
-    if (design.quantized) {
-      line += " at " + std::to_string(*request.frac_bits) + " fractional bits (" + std::to_string(*search->answer) +
-              " in floating point)";
-    }
-    line += "; estimated " + (search->estimated ? std::to_string(*search->estimated) : std::string("none"));
-    line += "; shortest of " + std::string(*search->answer % 2 == 0 ? "odd" : "even") + " length " +
-            (search->other_parity ? std::to_string(*search->other_parity) : std::string("none")) +
-            (design.quantized ? " in floating point" : "");
-    say(line);
-  }
+  if (search) say(firopt::search_summary(request, design, *search));
   for (const std::string& line : firopt::target_report(request, design)) say(line);
 
   const std::string content = firopt::format_design({request, design, warnings, search});
@@ -140,36 +126,13 @@ int search(const firopt::Request& request, firopt::Designer& designer) {
   const firopt::Search s =
       firopt::search_taps(request, designer, [&progress](const firopt::SearchStep& step) { progress.step(step); });
   progress.finish();
-  if (s.overflow) return fail(s.designed.at(s.overflow_taps).quantized->overflow);
+  if (s.overflow) return fail(firopt::search_failure(request, s));
   if (const std::optional<int> n = s.chosen()) {
     firopt::Request chosen = request;
     chosen.req.taps = *n;
     return finish(chosen, s.designed.at(*n), &s);
   }
-  std::string message;
-  if (s.designed.empty()) {
-    message =
-        "no length can meet the targets: every length of this type is zero where a band asks for a "
-        "nonzero value";
-  } else if (s.quantizing && s.answer) {
-    message = "no length from " + std::to_string(*s.answer) + " to " +
-              std::to_string(firopt::quantized_reach(*s.answer, request.max_taps())) + " meets the targets at " +
-              std::to_string(*request.frac_bits) + " fractional bits (" + std::to_string(*s.answer) +
-              " taps meet them in floating point)";
-  } else {
-    message = "no length up to " + std::to_string(request.max_taps()) + " meets the targets";
-  }
-  if (const firopt::Candidate* best = s.best(request)) {
-    message += "; the closest, " + std::to_string(best->req.taps) + " taps, achieves";
-    const std::vector<double>& a = s.quantizing ? best->achieved_quantized : best->achieved;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      message += (i == 0 ? " " : ", ") + std::string("band ") + std::to_string(i + 1) + " " + firopt::shortest(a[i]) +
-                 " (target " + firopt::shortest(request.targets[i].bound) + ")";
-    }
-  } else if (!s.designed.empty()) {
-    message += "; no design tried converged with accurate coefficients";
-  }
-  say(message);
+  say(firopt::search_failure(request, s));
   return kMissed;
 }
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/units.h"
@@ -19,6 +20,7 @@
 #include "firresp/coeff_file.h"
 #include "firresp/command_line.h"
 #include "firresp/design_json.h"
+#include "firresp/design_points.h"
 #include "firresp/design_report.h"
 #include "firresp/input_error.h"
 #include "firresp/json_report.h"
@@ -546,31 +548,9 @@ int run(const Options& o, const std::optional<firopt::Request>& given) {
   if (from_design || from_list) {
     density = rep.grid_density;
     density_note = from_design ? "from the design" : "as firopt lays it";
-    // Bands that ascend and touch at most never exceed the limit; the check guards the memory.
-    const size_t limit = design_grid_limit(static_cast<int>(density), nfcns, rep.bands.size());
-    grid = design_grid(rep, fc, static_cast<int>(density), limit);
-    if (grid.empty()) {
-      throw InputError(input, "grid density " + std::to_string(density) + ": for these bands and " +
-                                  std::to_string(nfcns) + " basis functions, a grid of more than " +
-                                  std::to_string(limit) + " points, more than firopt lays");
-    }
-    // A design optimal on the bands themselves, not only on the grid, alternates at extremal
-    // frequencies between grid points: they join the points judged, so that either kind of
-    // design is judged on the points where it claims to alternate.
-    laid = grid.size();
-    for (size_t k = 0; k < rep.extremal_frequencies.size(); ++k) {
-      const double x = rep.extremal_frequencies[k];
-      const int b = band_of(rep, x);
-      if (b < 0) {
-        throw InputError(o.design, "extremal frequency " + std::to_string(k + 1) + ", " + g(x, 10) +
-                                       " cycles per sample, lies in no band");
-      }
-      grid.emplace_back(x, b);
-    }
-    std::sort(grid.begin(), grid.end(), [](const auto& p, const auto& q) {
-      return p.second != q.second ? p.second < q.second : p.first < q.first;
-    });
-    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+    DesignPoints judged = design_points(rep, fc, nfcns, input);
+    grid = std::move(judged.grid);
+    laid = judged.laid;
     if (grid.size() > laid) {
       grid_extra = ", and " + std::to_string(grid.size() - laid) + " extremal frequencies of the design between them";
     }
@@ -620,29 +600,9 @@ int run(const Options& o, const std::optional<firopt::Request>& given) {
     const std::vector<double> grid_points = points, grid_amp = amp;
     jf = judge(file_filter, rep, grid, nfcns, points, amp);
     check_finite(jf, input);
-    // A list carries no extremal frequencies: firopt's refined designs alternate on the bands
-    // themselves, between grid points. Where the grid alone does not find the filter optimal,
-    // the error's refined peaks join the grid, and the better of the two judgements stands.
-    if (from_list && jf.verdict != Verdict::kOptimal && jf.verdict != Verdict::kExact) {
-      BandPoints with_peaks = grid;
-      for (size_t i = 0, k = 0; i < points.size(); ++i) {
-        while (k < grid_points.size() && grid_points[k] < points[i]) ++k;
-        if (k < grid_points.size() && grid_points[k] == points[i]) continue;
-        const int b = band_of(rep, points[i]);
-        if (b >= 0) with_peaks.emplace_back(points[i], b);
-      }
-      std::sort(with_peaks.begin(), with_peaks.end(), [](const auto& p, const auto& q) {
-        return p.second != q.second ? p.second < q.second : p.first < q.first;
-      });
-      std::vector<double> p2 = grid_points, a2 = grid_amp;
-      Judgement on_peaks = judge(file_filter, rep, with_peaks, nfcns, p2, a2);
-      if (on_peaks.verdict == Verdict::kOptimal) {
-        jf = on_peaks;
-        grid = with_peaks;
-        points = p2;
-        amp = a2;
-        grid_extra = ", and the error's " + std::to_string(with_peaks.size() - laid) + " peaks between them";
-      }
+    // A list carries no extremal frequencies: its refined peaks may join the grid.
+    if (from_list && judge_with_peaks(file_filter, rep, nfcns, grid_points, grid_amp, grid, points, amp, jf)) {
+      grid_extra = ", and the error's " + std::to_string(grid.size() - laid) + " peaks between them";
     }
   }
 
