@@ -24,6 +24,7 @@
 #include "engine/workspace.h"
 #include "firopt/candidate.h"
 #include "firopt/command_line.h"
+#include "firopt/decimal.h"
 #include "firopt/formats.h"
 #include "firopt/outcome.h"
 #include "firopt/request.h"
@@ -103,7 +104,8 @@ int finish(const firopt::Request& request, const firopt::Candidate& design, cons
     }
   }
 
-  for (const std::string& w : firopt::design_warnings(request, design)) say("warning: " + w);
+  const std::vector<std::string> warnings = firopt::design_warnings(request, design);
+  for (const std::string& w : warnings) say("warning: " + w);
 
   const bool targets = !request.targets.empty();
   if (search) say(firopt::search_summary(request, design, *search));
