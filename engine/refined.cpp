@@ -36,6 +36,8 @@ namespace fir {
 namespace {
 
 constexpr int kGoldenSteps = 16;           // bracket of two grid steps cut to 5e-4 of it
+constexpr double kParabolic = 1e-8;        // levels above this of max |des wt|: peaks by parabolas,
+constexpr int kParabolicFrom = 64;         // ... in designs of more terms than this (short ones: golden)
 constexpr double kConverged = 1e-6;        // largest error within this of the level: done
 constexpr double kAcceptable = 1e-4;       // ... within this when rounding ends the climb
 constexpr double kBelowLevel = 1e-9;       // a maximum this far below the level still counts,
@@ -65,36 +67,91 @@ struct Trial {
 };
 
 template <typename T>
-double error_at(const BasicPoint<T>& p, const BasicRefinedWorkspace<T>& ws) {
-  return static_cast<double>(p.wt * (interpolate(p, ws.ref, ws.weight, ws.y) - p.des));
+double error_at(const BasicPoint<T>& p, const Barycentric<T>& b) {
+  return static_cast<double>(p.wt * (b.at(p) - p.des));
 }
 
-// The largest of sign * E between the grid neighbours of point i of interval k.
+// The vertex of the parabola through (x0, e0), (x1, e1), (x2, e2); false where there is no
+// maximum (not concave, or rounding) or it lies outside [lo, hi].
+inline bool vertex(double x0, double e0, double x1, double e1, double x2, double e2, double lo, double hi, double& x) {
+  const double p = (x1 - x0) * (e1 - e2);
+  const double q = (x1 - x2) * (e1 - e0);
+  const double den = p - q;
+  // A maximum: e1 above the chord through its neighbours (den > 0 for x0 < x1 < x2).
+  const double chord = e0 + (e2 - e0) * ((x1 - x0) / (x2 - x0));
+  if (!(e1 > chord) || !(den != 0.0)) return false;
+  x = x1 - 0.5 * ((x1 - x0) * p - (x1 - x2) * q) / den;
+  return std::isfinite(x) && x > lo && x < hi;
+}
+
+// The largest of sign * E between the grid neighbours of point i of interval k, and the number of
+// evaluations it took. Inside an interval, where a ripple spans many grid steps, the peak is near
+// the vertex of the parabola through the grid point and its neighbours; three points a 256th of
+// the bracket apart about that vertex and the vertex of their parabola then place it far closer
+// than the level needs (four evaluations), where the level stands far above rounding. Where a
+// parabola gives no maximum inside (band edges, a
+// peak of another shape) or the two vertices disagree, golden-section search between the
+// neighbours (18 more); every point evaluated is a candidate.
 template <typename T>
 typename BasicRefinedWorkspace<T>::Extremum refine(const RefinedProblem& prob, const BasicRefinedWorkspace<T>& ws,
-                                                   int k, int i) {
+                                                   const Barycentric<T>& bary, bool parabolic, int k, int i,
+                                                   int& evaluations) {
   const BasicPoint<T>& g = ws.grid[static_cast<std::size_t>(i)];
   const double sign = ws.error[static_cast<std::size_t>(i)] >= 0.0 ? 1.0 : -1.0;
   const int first = ws.interval_start[static_cast<std::size_t>(k)];
   const int last = ws.interval_start[static_cast<std::size_t>(k) + 1] - 1;
   typename BasicRefinedWorkspace<T>::Extremum best{g.f, ws.error[static_cast<std::size_t>(i)], k};
+  evaluations = 0;
   const double a = ws.grid[static_cast<std::size_t>(std::max(first, i - 1))].f;
   const double b = ws.grid[static_cast<std::size_t>(std::min(last, i + 1))].f;
   if (!(b > a)) return best;
-  const auto at = [&](double f) { return sign * error_at(prob.point_in<T>(f, k), ws); };
-  const GoldenPoints<double> found = golden_max<double>(at, a, b, kGoldenSteps);
-  const double x1 = found.x1, e1 = sign * found.g1, x2 = found.x2, e2 = sign * found.g2;
+  const auto at = [&](double f) {
+    ++evaluations;
+    return sign * error_at(prob.point_in<T>(f, k), bary);
+  };
   // A point found inside counts when it beats the grid point by more than rounding: a maximum
   // at a band edge stays on the edge.
   const double margin = 1e-13 * std::fabs(best.e);
-  if (sign * e1 > sign * best.e + margin) best = {x1, e1, k};
-  if (sign * e2 > sign * best.e + margin) best = {x2, e2, k};
+  const auto consider = [&](double x, double e) {
+    if (sign * e > sign * best.e + margin) best = {x, e, k};
+  };
+  if (parabolic && i > first && i < last) {
+    const double e0 = sign * ws.error[static_cast<std::size_t>(i) - 1];
+    const double e1 = sign * best.e;
+    const double e2 = sign * ws.error[static_cast<std::size_t>(i) + 1];
+    double x = 0.0;
+    if (vertex(a, e0, g.f, e1, b, e2, a, b, x)) {
+      const double step = (b - a) / 256.0;
+      const double xl = x - step;
+      const double xr = x + step;
+      if (xl > a && xr < b) {
+        const double el = at(xl);
+        const double em = at(x);
+        const double er = at(xr);
+        consider(xl, sign * el);
+        consider(x, sign * em);
+        consider(xr, sign * er);
+        // The second vertex must fall within two such steps of the first: a peak the parabolas fit.
+        // Otherwise (a sharp peak, as next to a band edge where the error climbs steeply, or
+        // rounding where the level nears it) the first vertex may be far off: golden section.
+        double x2 = 0.0;
+        if (vertex(xl, el, x, em, xr, er, a, b, x2) && std::fabs(x2 - x) <= 2.0 * step) {
+          consider(x2, sign * at(x2));
+          return best;
+        }
+      }
+    }
+  }
+  const GoldenPoints<double> found = golden_max<double>(at, a, b, kGoldenSteps);
+  consider(found.x1, sign * found.g1);
+  consider(found.x2, sign * found.g2);
   return best;
 }
 
 // The local maxima of |E| on the grid, each refined.
 template <typename T>
-void find_extrema(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, int threads) {
+void find_extrema(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, const Barycentric<T>& bary, bool parabolic,
+                  int threads) {
   std::vector<std::pair<int, int>> at;  // (interval, grid index)
   for (std::size_t k = 0; k + 1 < ws.interval_start.size(); ++k) {
     const int first = ws.interval_start[k];
@@ -108,12 +165,15 @@ void find_extrema(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, int 
     }
   }
   ws.extrema.resize(at.size());
+  std::vector<int> count(at.size(), 0);
   parallel_for(static_cast<int>(at.size()), threads, [&](int b, int e) {
     for (int j = b; j < e; ++j) {
       ws.extrema[static_cast<std::size_t>(j)] =
-          refine(prob, ws, at[static_cast<std::size_t>(j)].first, at[static_cast<std::size_t>(j)].second);
+          refine(prob, ws, bary, parabolic, at[static_cast<std::size_t>(j)].first,
+                 at[static_cast<std::size_t>(j)].second, count[static_cast<std::size_t>(j)]);
     }
   });
+  for (const int c : count) ws.evaluations += c;
 }
 
 // The new extremal set from the maxima at least `floor` in size; false if they do not alternate
@@ -149,23 +209,28 @@ bool choose(const BasicRefinedWorkspace<T>& ws, double floor, int size,
 // alpha[1..n] += the cosine series of the interpolant of (t.ref, y): its samples at
 // f_j = j / (2n - 1), j = 0..n-1, and the inverse cosine transform of that length.
 template <typename T>
-void add_series(const Trial<T>& t, const SetValues<T>& y, int n, const std::vector<T>& cosine, std::vector<T>& alpha) {
+void add_series(const Trial<T>& t, const SetValues<T>& y, int n, const std::vector<T>& cosine, std::vector<T>& alpha,
+                int threads) {
   const int cn = 2 * n - 1;
   std::vector<T> a(static_cast<std::size_t>(n));
-  for (int j = 0; j < n; ++j) {
-    BasicPoint<T> p;
-    p.f = static_cast<double>(j) / cn;
-    set_angles(p);
-    a[static_cast<std::size_t>(j)] = interpolate_anywhere(p, t.ref, t.weight, t.dropped, y);
-  }
-  for (int j = 0; j < n; ++j) {
-    T sum = 0.0;
-    for (int k = 1; k < n; ++k) {
-      sum += a[static_cast<std::size_t>(k)] * cosine[static_cast<std::size_t>((static_cast<long long>(k) * j) % cn)];
+  parallel_for(n, threads, [&](int b, int e) {
+    for (int j = b; j < e; ++j) {
+      BasicPoint<T> p;
+      p.f = static_cast<double>(j) / cn;
+      set_angles(p);
+      a[static_cast<std::size_t>(j)] = interpolate_anywhere(p, t.ref, t.weight, t.dropped, y);
     }
-    const T v = T(2) * sum + a[0];
-    alpha[static_cast<std::size_t>(j) + 1] += j == 0 ? v / static_cast<T>(cn) : v * (T(2) / static_cast<T>(cn));
-  }
+  });
+  parallel_for(n, threads, [&](int b, int e) {
+    for (int j = b; j < e; ++j) {
+      T sum = 0.0;
+      for (int k = 1; k < n; ++k) {
+        sum += a[static_cast<std::size_t>(k)] * cosine[static_cast<std::size_t>((static_cast<long long>(k) * j) % cn)];
+      }
+      const T v = T(2) * sum + a[0];
+      alpha[static_cast<std::size_t>(j) + 1] += j == 0 ? v / static_cast<T>(cn) : v * (T(2) / static_cast<T>(cn));
+    }
+  });
 }
 
 // sum_{j=1..n} alpha_j cos(2 pi (j - 1) f) in long double, by Clenshaw's recurrence in
@@ -188,7 +253,7 @@ long double series_at(const std::vector<T>& alpha, int n, long double s, long do
 // as the amplification in the transition bands leaves that factor below one. Rounds stop when
 // the residual no longer halves, or is far below the level; the best series is kept.
 template <typename T>
-void recover(const Trial<T>& t, int n, std::vector<T>& alpha) {
+void recover(const Trial<T>& t, int n, std::vector<T>& alpha, int threads) {
   constexpr int kMaxRounds = 40;
   const int cn = 2 * n - 1;
   std::vector<T> cosine(static_cast<std::size_t>(cn));
@@ -196,25 +261,29 @@ void recover(const Trial<T>& t, int n, std::vector<T>& alpha) {
     cosine[static_cast<std::size_t>(m)] = std::cos(T(2) * pi_of<T>() * static_cast<T>(m) / static_cast<T>(cn));
   }
   alpha.assign(static_cast<std::size_t>(n) + 3, T(0));
-  add_series(t, t.y, n, cosine, alpha);
+  add_series(t, t.y, n, cosine, alpha, threads);
   SetValues<T> residual;
   residual.resize(t.ref.size());
+  std::vector<long double> r(t.ref.size());
   std::vector<T> kept = alpha;
   long double kept_size = -1.0L;
   for (int round = 1; round <= kMaxRounds; ++round) {
+    parallel_for(static_cast<int>(t.ref.size()), threads, [&](int b, int e) {
+      for (std::size_t k = static_cast<std::size_t>(b); k < static_cast<std::size_t>(e); ++k) {
+        r[k] = static_cast<long double>(t.y.hi[k]) + t.y.lo[k] - series_at(alpha, n, t.ref[k].s, t.ref[k].c);
+      }
+    });
     long double size = 0.0L;
     for (std::size_t k = 0; k < t.ref.size(); ++k) {
-      const long double r =
-          static_cast<long double>(t.y.hi[k]) + t.y.lo[k] - series_at(alpha, n, t.ref[k].s, t.ref[k].c);
-      residual.assign(k, r);
-      size = std::max(size, std::fabs(r * t.ref[k].wt));  // as a weighted error
+      residual.assign(k, r[k]);
+      size = std::max(size, std::fabs(r[k] * t.ref[k].wt));  // as a weighted error
     }
     if (kept_size >= 0.0L && !(size < kept_size)) break;  // worse: keep the last series
     const bool halved = kept_size < 0.0L || size <= 0.5L * kept_size;
     kept = alpha;
     kept_size = size;
     if (!halved || size <= kRecovered * t.level) break;
-    add_series(t, residual, n, cosine, alpha);
+    add_series(t, residual, n, cosine, alpha, threads);
   }
   alpha.swap(kept);
 }
@@ -237,6 +306,7 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
   have_best = false;
   double previous = -1.0;
   std::vector<Extremum> merged;
+  Barycentric<T> bary;
   for (int pass = 1; pass <= options.max_passes; ++pass) {
     passes = pass;
     if (progress != nullptr) progress->pass(pass);
@@ -244,7 +314,7 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     if constexpr (std::is_same_v<T, long double>) {
       if (!precise_level(ws.ref, kPreciseBits, ws.weight, ws.dropped, delta_l, ws.y)) return Stop::kDeviationFell;
     } else {
-      if (!barycentric_weights(ws.ref, ws.weight, ws.dropped)) return Stop::kDeviationFell;
+      if (!barycentric_weights(ws.ref, ws.weight, ws.dropped, options.threads)) return Stop::kDeviationFell;
       long double num = 0.0L;
       long double den = 0.0L;
       for (int k = 0; k <= n; ++k) {
@@ -264,12 +334,17 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     const double delta = static_cast<double>(delta_l);
     const double level = std::fabs(delta);
 
+    bary.assign(ws.ref, ws.weight, ws.y);
     parallel_for(ngrid, options.threads, [&](int b, int e) {
       for (int i = b; i < e; ++i)
-        ws.error[static_cast<std::size_t>(i)] = error_at(ws.grid[static_cast<std::size_t>(i)], ws);
+        ws.error[static_cast<std::size_t>(i)] = error_at(ws.grid[static_cast<std::size_t>(i)], bary);
     });
-    find_extrema(prob, ws, options.threads);
-    ws.evaluations += ngrid + static_cast<long long>(ws.extrema.size()) * (2 + kGoldenSteps);
+    // Parabolas only where the level stands far above the rounding of E (in double; the
+    // long-double exchange works near the floor), where rounding would move their vertices; and
+    // only in long designs, where they pay (a short design keeps golden section's last digits).
+    const bool parabolic = std::is_same_v<T, double> && n > kParabolicFrom && level >= kParabolic * scale;
+    find_extrema(prob, ws, bary, parabolic, options.threads);
+    ws.evaluations += ngrid;
     double largest = 0.0;
     for (const Extremum& x : ws.extrema) largest = std::max(largest, std::fabs(x.e));
     if (!std::isfinite(level) || !std::isfinite(largest)) return Stop::kDeviationFell;
@@ -467,7 +542,7 @@ struct Run {
 // itself in long designs, the values at the set then ask for a little more than nfcns
 // coefficients can give, and the filter misses the level by that much. Long-double weights
 // cost O(n^2), once.
-void polish_level(Trial<double>& t) {
+void polish_level(Trial<double>& t, int threads) {
   const std::size_t size = t.ref.size();
   std::vector<BasicPoint<long double>> ref(size);
   for (std::size_t k = 0; k < size; ++k) {
@@ -478,7 +553,7 @@ void polish_level(Trial<double>& t) {
   }
   std::vector<long double> w;
   int dropped = 0;
-  if (!barycentric_weights(ref, w, dropped)) return;
+  if (!barycentric_weights(ref, w, dropped, threads)) return;
   long double num = 0.0L;
   long double den = 0.0L;
   for (std::size_t k = 0; k < size; ++k) {
@@ -501,9 +576,9 @@ Run run_exchange(const Requirements& req, const RefinedProblem& prob, BasicRefin
   if (!run.have) return run;
   // Rounding may end the climb a little short of the level; that is still the optimum.
   if (run.stop != Stop::kConverged && best.gap() <= kAcceptable) run.stop = Stop::kConverged;
-  if constexpr (std::is_same_v<T, double>) polish_level(best);
+  if constexpr (std::is_same_v<T, double>) polish_level(best, options.threads);
   std::vector<T> alpha;
-  recover(best, n, alpha);
+  recover(best, n, alpha, options.threads);
   std::vector<T> h(static_cast<std::size_t>(n) + 2, T(0));
   unfold(n, alpha.data(), prob.symmetry(), h.data());
   run.h.assign(h.begin(), h.end());

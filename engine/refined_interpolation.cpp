@@ -1,8 +1,13 @@
 #include "engine/refined_interpolation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/parallel.h"
 
 namespace fir {
 
@@ -29,21 +34,25 @@ struct ScaledProduct {
 }  // namespace
 
 template <typename T>
-bool barycentric_weights(const std::vector<BasicPoint<T>>& ref, std::vector<T>& w, int& dropped) {
+bool barycentric_weights(const std::vector<BasicPoint<T>>& ref, std::vector<T>& w, int& dropped, int threads) {
   const std::size_t n = ref.size();
   std::vector<long> ex(n);
   w.assign(n, T(0));
+  parallel_for(static_cast<int>(n), threads, [&](int b, int e) {
+    for (std::size_t k = static_cast<std::size_t>(b); k < static_cast<std::size_t>(e); ++k) {
+      ScaledProduct<T> p;
+      for (std::size_t j = 0; j < n; ++j) {
+        if (j != k) p.times(half_difference(ref[k], ref[j]));
+      }
+      p.normalise();
+      // 1 / (m 2^e) = (1 / m) 2^-e, with 1 / m in (1, 2]; m = 0: two points coincide.
+      w[k] = p.m == 0.0 ? T(0) : T(1) / p.m;
+      ex[k] = -p.e;
+    }
+  });
   long top = LONG_MIN;
   for (std::size_t k = 0; k < n; ++k) {
-    ScaledProduct<T> p;
-    for (std::size_t j = 0; j < n; ++j) {
-      if (j != k) p.times(half_difference(ref[k], ref[j]));
-    }
-    p.normalise();
-    if (p.m == 0.0) return false;
-    // 1 / (m 2^e) = (1 / m) 2^-e, with 1 / m in (1, 2].
-    w[k] = T(1) / p.m;
-    ex[k] = -p.e;
+    if (w[k] == 0.0) return false;
     top = std::max(top, ex[k]);
   }
   for (std::size_t k = 0; k < n; ++k) w[k] = std::ldexp(w[k], static_cast<int>(ex[k] - top));
@@ -86,8 +95,172 @@ T interpolate_anywhere(const BasicPoint<T>& t, const std::vector<BasicPoint<T>>&
   return std::ldexp(l.m * (sum + rest), static_cast<int>(l.e + dropped));
 }
 
-template bool barycentric_weights(const std::vector<BasicPoint<double>>&, std::vector<double>&, int&);
-template bool barycentric_weights(const std::vector<BasicPoint<long double>>&, std::vector<long double>&, int&);
+template <typename T>
+void Barycentric<T>::assign(const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w, const SetValues<T>& y) {
+  size_ = ref.size();
+  ref_ = &ref;
+  w_ref_ = &w;
+  y_ref_ = &y;
+  if constexpr (std::is_same_v<T, double>) {
+    const std::size_t padded = (size_ + 3) / 4 * 4;
+    s_.assign(padded, 0.0);
+    c_.assign(padded, 0.0);
+    w_.assign(padded, 0.0);
+    hi_.assign(padded, 0.0);
+    lo_.assign(padded, 0.0);
+    for (std::size_t k = 0; k < size_; ++k) {
+      s_[k] = ref[k].s;
+      c_[k] = ref[k].c;
+      w_[k] = w[k];
+      hi_[k] = y.hi[k];
+      lo_[k] = y.lo[k];
+    }
+  }
+}
+
+namespace {
+
+// The four lanes as vectors of doubles: each operation is done lane by lane with the rounding of
+// the scalar operation, so the width of the vectors changes no double (GCC and Clang vector
+// extensions: two vectors of two in SSE2 or WebAssembly SIMD, one of four with AVX; elsewhere
+// plain doubles, the same operations one by one).
+#if defined(__GNUC__)
+typedef double Vec2 __attribute__((vector_size(16)));
+typedef double Vec4 __attribute__((vector_size(32)));
+#if defined(__AVX__)
+typedef Vec4 Vec;
+#else
+typedef Vec2 Vec;
+#endif
+#define FIR_INLINE __attribute__((always_inline)) inline
+#else
+struct Vec {
+  double v;
+};
+inline Vec operator+(Vec a, Vec b) { return {a.v + b.v}; }
+inline Vec operator-(Vec a, Vec b) { return {a.v - b.v}; }
+inline Vec operator*(Vec a, Vec b) { return {a.v * b.v}; }
+inline Vec operator/(Vec a, Vec b) { return {a.v / b.v}; }
+inline Vec& operator+=(Vec& a, Vec b) { return a = a + b; }
+#define FIR_INLINE inline
+#endif
+
+// The arrays of a set, padded to a multiple of four.
+struct Arrays {
+  const double *s, *c, *w, *hi, *lo;
+};
+
+// The four lanes' sums over the first `whole` terms (a multiple of four) into num, rest, den.
+// Vectors are loaded and stored through memory (no vector crosses a call).
+template <typename V>
+FIR_INLINE void lane_sums(const Arrays& a, std::size_t whole, double ts, double tc, double* num, double* rest,
+                          double* den) {
+  constexpr std::size_t per = sizeof(V) / sizeof(double);
+  constexpr std::size_t count = 4 / per;  // vectors per four lanes
+  V vs, vc, zero;
+  const double none = 0.0;
+  for (std::size_t j = 0; j < per; ++j) {
+    std::memcpy(reinterpret_cast<double*>(&vs) + j, &ts, sizeof ts);
+    std::memcpy(reinterpret_cast<double*>(&vc) + j, &tc, sizeof tc);
+    std::memcpy(reinterpret_cast<double*>(&zero) + j, &none, sizeof none);
+  }
+  V n[count], r[count], d[count];
+  for (std::size_t p = 0; p < count; ++p) n[p] = r[p] = d[p] = zero;
+  for (std::size_t k = 0; k < whole; k += 4) {
+    for (std::size_t p = 0; p < count; ++p) {
+      const std::size_t i = k + p * per;
+      V cs, sn, w, hi, lo;
+      std::memcpy(&cs, a.c + i, sizeof cs);
+      std::memcpy(&sn, a.s + i, sizeof sn);
+      std::memcpy(&w, a.w + i, sizeof w);
+      std::memcpy(&hi, a.hi + i, sizeof hi);
+      std::memcpy(&lo, a.lo + i, sizeof lo);
+      const V u = vs * cs;
+      const V v = vc * sn;
+      const V q = w / ((u + v) * (u - v));
+      n[p] += q * hi;
+      r[p] += q * lo;
+      d[p] += q;
+    }
+  }
+  static_assert(sizeof n == 4 * sizeof(double), "four lanes");
+  std::memcpy(num, n, sizeof n);
+  std::memcpy(rest, r, sizeof r);
+  std::memcpy(den, d, sizeof d);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__AVX__)
+// Built for SSE2, run on a processor with AVX2: the same lanes in 256-bit registers, chosen at
+// run time. The doubles are the same either way (see above; a test compares them).
+#define FIR_WIDE_AT_RUN_TIME 1
+__attribute__((target("avx2"))) void lane_sums_wide(const Arrays& a, std::size_t whole, double ts, double tc,
+                                                    double* num, double* rest, double* den) {
+  lane_sums<Vec4>(a, whole, ts, tc, num, rest, den);
+}
+std::atomic<bool> wide_allowed{true};
+bool use_wide() {
+  static const bool has = __builtin_cpu_supports("avx2") != 0;
+  return has && wide_allowed.load(std::memory_order_relaxed);
+}
+#endif
+
+}  // namespace
+
+void allow_wide_vectors(bool allow) {
+#if defined(FIR_WIDE_AT_RUN_TIME)
+  wide_allowed = allow;
+#else
+  (void)allow;
+#endif
+}
+
+template <typename T>
+T Barycentric<T>::at(const BasicPoint<T>& t) const {
+  if constexpr (!std::is_same_v<T, double>) {
+    return interpolate(t, *ref_, *w_ref_, *y_ref_);
+  } else {
+    const std::size_t whole = size_ / 4 * 4;
+    // A term with d = 0 (t on a point of the set) makes q infinite or NaN, and so the sums:
+    // the value at that point is then returned below, as the plain loop would have stopped there.
+    double nl[4], rl[4], dl[4];  // lane j: the terms k = j mod 4
+    const Arrays arrays{s_.data(), c_.data(), w_.data(), hi_.data(), lo_.data()};
+#if defined(FIR_WIDE_AT_RUN_TIME)
+    if (use_wide()) {
+      lane_sums_wide(arrays, whole, t.s, t.c, nl, rl, dl);
+    } else {
+      lane_sums<Vec>(arrays, whole, t.s, t.c, nl, rl, dl);
+    }
+#else
+    lane_sums<Vec>(arrays, whole, t.s, t.c, nl, rl, dl);
+#endif
+    // The last size mod 4 terms, each into the sum of its lane.
+    for (std::size_t k = whole; k < size_; ++k) {
+      const double u = t.s * c_[k];
+      const double v = t.c * s_[k];
+      const double q = w_[k] / ((u + v) * (u - v));
+      nl[k - whole] += q * hi_[k];
+      rl[k - whole] += q * lo_[k];
+      dl[k - whole] += q;
+    }
+    const double n = (nl[0] + nl[1]) + (nl[2] + nl[3]);
+    const double r = (rl[0] + rl[1]) + (rl[2] + rl[3]);
+    const double e = (dl[0] + dl[1]) + (dl[2] + dl[3]);
+    if (!std::isfinite(e)) {
+      for (std::size_t k = 0; k < size_; ++k) {
+        const double u = t.s * c_[k];
+        const double v = t.c * s_[k];
+        if ((u + v) * (u - v) == 0.0) return hi_[k] + lo_[k];
+      }
+    }
+    return (n + r) / e;
+  }
+}
+
+template class Barycentric<double>;
+template class Barycentric<long double>;
+
+template bool barycentric_weights(const std::vector<BasicPoint<double>>&, std::vector<double>&, int&, int);
+template bool barycentric_weights(const std::vector<BasicPoint<long double>>&, std::vector<long double>&, int&, int);
 template double interpolate(const BasicPoint<double>&, const std::vector<BasicPoint<double>>&,
                             const std::vector<double>&, const SetValues<double>&);
 template long double interpolate(const BasicPoint<long double>&, const std::vector<BasicPoint<long double>>&,

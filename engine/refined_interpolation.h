@@ -57,14 +57,42 @@ inline T half_difference(const BasicPoint<T>& a, const BasicPoint<T>& b) {
 }
 
 // The weights of the set `ref`, scaled by a common 2^-dropped; false when two points coincide.
+// Each weight is formed by the same code on any number of threads.
 template <typename T>
-bool barycentric_weights(const std::vector<BasicPoint<T>>& ref, std::vector<T>& w, int& dropped);
+bool barycentric_weights(const std::vector<BasicPoint<T>>& ref, std::vector<T>& w, int& dropped, int threads = 1);
 
 // The interpolant through (ref, y) at t by the second form, sum w_k y_k / d(t, k) over
 // sum w_k / d(t, k): fast, for points in the bands, where the set surrounds t.
 template <typename T>
 T interpolate(const BasicPoint<T>& t, const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w,
               const SetValues<T>& y);
+
+// The second form laid out for speed: the set's sines, cosines, weights and values as arrays
+// (padded to a multiple of four), and the sums of `interpolate` taken in four partial sums, term
+// k into sum k mod 4, combined as (s0 + s1) + (s2 + s3). Each term is formed by the same
+// operations, each rounded once (no contraction: -ffp-contract=off), so the double is the same
+// whether the compiler packs the four lanes into SSE2, AVX or WebAssembly registers or does them
+// one by one: a fixed order of summation, not the instruction set, decides every rounding. In
+// long double it is `interpolate` itself (one running sum, no lanes).
+template <typename T>
+class Barycentric {
+ public:
+  void assign(const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w, const SetValues<T>& y);
+  T at(const BasicPoint<T>& t) const;
+
+ private:
+  std::size_t size_ = 0;
+  std::vector<T> s_, c_, w_, hi_, lo_;
+  // long double: the set as interpolate takes it
+  const std::vector<BasicPoint<T>>* ref_ = nullptr;
+  const std::vector<T>* w_ref_ = nullptr;
+  const SetValues<T>* y_ref_ = nullptr;
+};
+
+// Where the engine is built for SSE2 and runs on a processor with AVX2, Barycentric takes its
+// sums in 256-bit registers, chosen at run time; false keeps them in 128-bit ones (for the tests,
+// which compare the doubles of both).
+void allow_wide_vectors(bool allow);
 
 // The same by the first form, for points anywhere in [0, 0.5] (also in transition bands).
 template <typename T>
