@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cli/number_text.h"
 #include "cli/units.h"
 #include "firopt/band_db.h"
 #include "firopt/decimal.h"
@@ -45,12 +46,6 @@ Json db_or_null(std::optional<double> v) { return v ? Json(*v) : Json(nullptr); 
 
 std::string frequency_range(const Request& q, const fir::Band& given) {
   return shortest(given.lower) + " to " + shortest(given.upper) + (q.fs ? " Hz" : "");
-}
-
-std::string g6(double v) {
-  char s[32];
-  std::snprintf(s, sizeof s, "%.6g", v);
-  return s;
 }
 
 std::string db2(double v) {
@@ -227,12 +222,14 @@ std::vector<std::string> target_report(const Request& q, const Candidate& d) {
     const Target& t = q.targets[i];
     std::string line = "band " + std::to_string(i + 1) + " (" + frequency_range(q, q.given[i]) + "): ";
     switch (t.kind) {
-      case TargetKind::kDev: line += t.relative ? "relative dev " + g6(t.given) : "dev " + g6(t.given); break;
-      case TargetKind::kRipple: line += "ripple " + g6(t.given) + " dB"; break;
-      case TargetKind::kAtten: line += "atten " + g6(t.given) + " dB"; break;
+      case TargetKind::kDev:
+        line += t.relative ? "relative dev " + cli::g_text(t.given, 6) : "dev " + cli::g_text(t.given, 6);
+        break;
+      case TargetKind::kRipple: line += "ripple " + cli::g_text(t.given, 6) + " dB"; break;
+      case TargetKind::kAtten: line += "atten " + cli::g_text(t.given, 6) + " dB"; break;
     }
-    if (t.kind != TargetKind::kDev) line += ", target " + g6(t.bound);
-    line += ", achieved " + g6(a[i]);
+    if (t.kind != TargetKind::kDev) line += ", target " + cli::g_text(t.bound, 6);
+    line += ", achieved " + cli::g_text(a[i], 6);
     const std::optional<double> margin = ratio_db(t.bound, a[i]);
     line += margin ? ", margin " + db2(*margin) + " dB" : ", margin unbounded";
     if (d.quantized) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "cli/number_text.h"
 #include "firresp/input_error.h"
 
 namespace firresp {
@@ -19,12 +20,6 @@ using Json = nlohmann::json;
 constexpr int kMaxDepth = 4;
 
 struct TooDeep {};
-
-std::string number_text(double x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.10g", x);
-  return buf;
-}
 
 const char* kind(const Json& v) {
   switch (v.type()) {
@@ -137,16 +132,16 @@ ReportBand design_band(const Json& v, size_t index, double fs, const std::string
   b.lower = fs > 0.0 ? lower / fs : lower;
   b.upper = fs > 0.0 ? upper / fs : upper;
   // In the units of the file: Hz with a sampling rate, cycles per sample without.
-  const std::string rule = fs > 0.0 ? " Hz: edges are in Hz, 0 to half the sampling rate " + number_text(fs)
+  const std::string rule = fs > 0.0 ? " Hz: edges are in Hz, 0 to half the sampling rate " + cli::g_text(fs, 10)
                                     : ": edges are in cycles per sample, 0 to 0.5";
-  if (b.lower < 0.0) r.fail("lower edge " + number_text(lower) + " is below 0" + rule);
-  if (b.upper < 0.0) r.fail("upper edge " + number_text(upper) + " is below 0" + rule);
+  if (b.lower < 0.0) r.fail("lower edge " + cli::g_text(lower, 10) + " is below 0" + rule);
+  if (b.upper < 0.0) r.fail("upper edge " + cli::g_text(upper, 10) + " is below 0" + rule);
   if (b.lower > 0.5)
-    r.fail("lower edge " + number_text(lower) + " is beyond " + number_text(fs > 0.0 ? fs / 2 : 0.5) + rule);
+    r.fail("lower edge " + cli::g_text(lower, 10) + " is beyond " + cli::g_text(fs > 0.0 ? fs / 2 : 0.5, 10) + rule);
   if (b.upper > 0.5)
-    r.fail("upper edge " + number_text(upper) + " is beyond " + number_text(fs > 0.0 ? fs / 2 : 0.5) + rule);
+    r.fail("upper edge " + cli::g_text(upper, 10) + " is beyond " + cli::g_text(fs > 0.0 ? fs / 2 : 0.5, 10) + rule);
   if (b.lower > b.upper) {
-    r.fail("lower edge " + number_text(lower) + " is above the upper edge " + number_text(upper) +
+    r.fail("lower edge " + cli::g_text(lower, 10) + " is above the upper edge " + cli::g_text(upper, 10) +
            ": a band runs upwards");
   }
   return b;
@@ -170,7 +165,7 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
   const Json& fs = r.get("fs");
   if (!fs.is_null()) {
     d.fs = r.finite(fs, "\"fs\"");
-    if (!(d.fs > 0.0)) r.fail("\"fs\" is " + number_text(d.fs) + ": a sampling rate is above 0");
+    if (!(d.fs > 0.0)) r.fail("\"fs\" is " + cli::g_text(d.fs, 10) + ": a sampling rate is above 0");
   }
 
   // Any number of bands, as firopt takes any number: the file's size bounds them.
@@ -178,7 +173,7 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
   if (!bands.is_array()) r.fail(std::string("\"bands\" is ") + kind(bands) + ", not an array");
   if (bands.empty()) r.fail("\"bands\" is empty: a design has at least one band");
   d.deviation = r.number("deviation");
-  if (d.deviation < 0.0) r.fail("\"deviation\" is " + number_text(d.deviation) + ", below 0");
+  if (d.deviation < 0.0) r.fail("\"deviation\" is " + cli::g_text(d.deviation, 10) + ", below 0");
   for (size_t b = 0; b < bands.size(); ++b) {
     ReportBand band = design_band(bands[b], b, d.fs, name);
     // firopt's bands ascend and touch at most, so that every point lies in one band or on the
@@ -186,8 +181,8 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
     if (b > 0 && band.lower < rep.bands.back().upper) {
       const Json& before = bands[b - 1];
       throw InputError(name, "band " + std::to_string(b + 1) + ": lower edge " +
-                                 number_text(bands[b]["lower"].get<double>()) + " is below the upper edge " +
-                                 number_text(before["upper"].get<double>()) + " of band " + std::to_string(b) +
+                                 cli::g_text(bands[b]["lower"].get<double>(), 10) + " is below the upper edge " +
+                                 cli::g_text(before["upper"].get<double>(), 10) + " of band " + std::to_string(b) +
                                  ": firopt's bands ascend and may only touch");
     }
     // The deviation of each band, dev / weight, as firopt computes it; a weight of 0 asks for
@@ -258,7 +253,8 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
              " bands");
     for (size_t i = 0; i < t.size(); ++i) {
       const double x = r.finite(t[i], "\"targets\"[" + std::to_string(i) + "]");
-      if (!(x > 0.0)) r.fail("\"targets\"[" + std::to_string(i) + "] is " + number_text(x) + ": a target is above 0");
+      if (!(x > 0.0))
+        r.fail("\"targets\"[" + std::to_string(i) + "] is " + cli::g_text(x, 10) + ": a target is above 0");
       d.targets.push_back(x);
     }
   }

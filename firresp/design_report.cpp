@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "cli/number_text.h"
 #include "firresp/input_error.h"
 
 namespace firresp {
@@ -101,22 +102,16 @@ bool index_in_parentheses(const std::string& s, long long& j) {
   return parse_whole(trim(s.substr(2, close - 2)), j);
 }
 
-std::string number_text(double x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.10g", x);
-  return buf;
-}
-
 void check_band(const ReportBand& b, size_t index, const std::string& name) {
   const std::string band = "band " + std::to_string(index + 1) + ": ";
   const std::string rule = ": edges are in cycles per sample, 0 to 0.5";
-  if (b.lower < 0.0) throw InputError(name, band + "lower edge " + number_text(b.lower) + " is below 0" + rule);
-  if (b.upper > 0.5) throw InputError(name, band + "upper edge " + number_text(b.upper) + " is beyond 0.5" + rule);
-  if (b.lower > 0.5) throw InputError(name, band + "lower edge " + number_text(b.lower) + " is beyond 0.5" + rule);
-  if (b.upper < 0.0) throw InputError(name, band + "upper edge " + number_text(b.upper) + " is below 0" + rule);
+  if (b.lower < 0.0) throw InputError(name, band + "lower edge " + cli::g_text(b.lower, 10) + " is below 0" + rule);
+  if (b.upper > 0.5) throw InputError(name, band + "upper edge " + cli::g_text(b.upper, 10) + " is beyond 0.5" + rule);
+  if (b.lower > 0.5) throw InputError(name, band + "lower edge " + cli::g_text(b.lower, 10) + " is beyond 0.5" + rule);
+  if (b.upper < 0.0) throw InputError(name, band + "upper edge " + cli::g_text(b.upper, 10) + " is below 0" + rule);
   if (b.lower > b.upper) {
-    throw InputError(name, band + "lower edge " + number_text(b.lower) + " is above the upper edge " +
-                               number_text(b.upper) + ": a band runs upwards");
+    throw InputError(name, band + "lower edge " + cli::g_text(b.lower, 10) + " is above the upper edge " +
+                               cli::g_text(b.upper, 10) + ": a band runs upwards");
   }
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/number_text.h"
 #include "cli/units.h"
 #include "firopt/request.h"
 #include "firresp/band_check.h"
@@ -54,11 +55,7 @@ std::string figure(double v, int decimals) {
   return buf;
 }
 
-std::string g(double v, int digits = 6) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-  return buf;
-}
+std::string g(double v, int digits = 6) { return cli::g_text(v, digits); }
 
 // A ratio to 1 with five significant digits, or as many more as it takes for the printed value
 // to differ from 1 when the ratio does (1.0000122, not 1).

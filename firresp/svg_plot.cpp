@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/number_text.h"
 #include "firresp/band_check.h"
 #include "firresp/response.h"
 
@@ -39,10 +40,8 @@ std::string num(double v) {
 }
 
 std::string tick_label(double v, double step) {
-  char buf[32];
   if (std::fabs(v) < step * 1e-6) v = 0.0;
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
+  return cli::g_text(v, 6);
 }
 
 // A step of 1, 2, 2.5 or 5 times a power of ten giving about `count` intervals over `span`.
