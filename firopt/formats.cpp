@@ -221,15 +221,21 @@ std::vector<std::string> target_report(const Request& q, const Candidate& d) {
   for (std::size_t i = 0; i < q.targets.size(); ++i) {
     const Target& t = q.targets[i];
     std::string line = "band " + std::to_string(i + 1) + " (" + frequency_range(q, q.given[i]) + "): ";
-    switch (t.kind) {
-      case TargetKind::kDev:
-        line += t.relative ? "relative dev " + cli::g_text(t.given, 6) : "dev " + cli::g_text(t.given, 6);
-        break;
-      case TargetKind::kRipple: line += "ripple " + cli::g_text(t.given, 6) + " dB"; break;
-      case TargetKind::kAtten: line += "atten " + cli::g_text(t.given, 6) + " dB"; break;
+    // A target in dB is reported in dB, the filter's figure first; the deviation it stands for
+    // follows, as any deviation target is reported.
+    const BandDb db = band_db(q, i, a[i]);
+    const bool in_db = t.kind != TargetKind::kDev && db.key != nullptr;
+    if (in_db) {
+      const std::string what = db.key == std::string("ripple_db") ? "ripple " : "attenuation ";
+      line += what + (db.db ? cli::g_text(*db.db, 4) + " dB" : std::string("unbounded")) + " (target " +
+              cli::g_text(t.given, 6) + " dB), ";
+    } else if (t.kind == TargetKind::kRipple) {
+      line += "ripple target " + cli::g_text(t.given, 6) + " dB, ";
+    } else if (t.kind == TargetKind::kAtten) {
+      line += "atten target " + cli::g_text(t.given, 6) + " dB, ";
     }
-    if (t.kind != TargetKind::kDev) line += ", target " + cli::g_text(t.bound, 6);
-    line += ", achieved " + cli::g_text(a[i], 6);
+    line += t.relative ? "relative dev " : "dev ";
+    line += cli::g_text(a[i], 6) + " (target " + cli::g_text(t.bound, 6) + ")";
     const std::optional<double> margin = ratio_db(t.bound, a[i]);
     line += margin ? ", margin " + db2(*margin) + " dB" : ", margin unbounded";
     if (d.quantized) {

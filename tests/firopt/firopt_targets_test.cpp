@@ -379,9 +379,14 @@ TEST(FiroptTargets, FixedLengthReportsEveryBand) {
   std::getline(lines, first);
   std::getline(lines, second);
   EXPECT_FALSE(std::getline(lines, extra)) << r.err;
-  EXPECT_EQ(first.rfind("firopt: band 1 (0 to 0.2): ripple 0.5 dB, target 0.0287744, achieved ", 0), 0u) << first;
-  EXPECT_EQ(second.rfind("firopt: band 2 (0.25 to 0.5): atten 40 dB, target 0.01, achieved ", 0), 0u) << second;
-  EXPECT_NE(second.find(" dB"), std::string::npos);
+  // A target in dB is reported in dB (the filter's figure, then the target), then the deviation
+  // it stands for against its bound.
+  EXPECT_EQ(first.rfind("firopt: band 1 (0 to 0.2): ripple ", 0), 0u) << first;
+  EXPECT_NE(first.find(" dB (target 0.5 dB), dev "), std::string::npos) << first;
+  EXPECT_NE(first.find(" (target 0.0287744), margin "), std::string::npos) << first;
+  EXPECT_EQ(second.rfind("firopt: band 2 (0.25 to 0.5): attenuation ", 0), 0u) << second;
+  EXPECT_NE(second.find(" dB (target 40 dB), dev "), std::string::npos) << second;
+  EXPECT_NE(second.find(" (target 0.01), margin "), std::string::npos) << second;
   EXPECT_EQ(second.find("missed"), std::string::npos);
 }
 
