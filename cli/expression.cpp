@@ -2,6 +2,7 @@
 
 #include <muParser.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <mutex>
@@ -87,12 +88,13 @@ std::string unknown_name(const std::string& text) {
   return "";
 }
 
-// muParser's message without its own position (counted from 0), then ours (from 1).
-std::string parser_message(const mu::Parser::exception_type& e) {
+// muParser's message without its own position (counted from 0; past the end for a missing
+// closing parenthesis), then ours (from 1, at most one past the last character).
+std::string parser_message(const mu::Parser::exception_type& e, std::size_t length) {
   std::string m = std::regex_replace(e.GetMsg(), std::regex(" at (expression )?position [0-9]+\\.?"), "");
   while (!m.empty() && (m.back() == '.' || m.back() == ' ')) m.pop_back();
   if (!m.empty()) m[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(m[0])));
-  return m + at_character(static_cast<std::size_t>(e.GetPos()));
+  return m + at_character(std::min(static_cast<std::size_t>(e.GetPos()), length));
 }
 
 }  // namespace
@@ -121,7 +123,7 @@ std::optional<Expression> Expression::parse(const std::string& text, double fs, 
     shared->idle.push_back(std::move(slot));
   } catch (const mu::Parser::exception_type& e) {
     error = unknown_name(text);
-    if (error.empty()) error = parser_message(e);
+    if (error.empty()) error = parser_message(e, text.size());
     return std::nullopt;
   }
   return Expression(std::move(shared));
