@@ -1,15 +1,18 @@
 // firopt --spec and shaped bands: a spec of constant bands writes the very bytes of the same
 // options; a JSON firopt wrote designs again to the same doubles; shaped designs through firopt
 // are proved optimal by the independent checker with the curves written here; --taps auto meets
-// a ripple target relative to a curve; bad specs get one line and status 2.
+// a ripple target relative to a curve; the worked CIC example holds; bad specs get one line and
+// status 2.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/optimality.h"
 #include "tests/support/run_program.h"
 #include "tests/support/true_optimum.h"
 
@@ -184,6 +187,50 @@ TEST(Shaped, AutoMeetsARippleTargetRelativeToTheCurve) {
               "0,8640,(sinc(f/fs/8)/sinc(f/fs))^4,ripple=0.1", "--band", "14400,24000,0,atten=60", "--format", "json"});
   ASSERT_EQ(shorter.status, 4) << "misses its targets: " << shorter.err;
   EXPECT_GT(judged(coefficients(shorter.out)), 1.0L) << n - 2 << " taps";
+}
+
+// The worked example: the CIC and its compensator as one filter at the input rate (384 kHz)
+// stay within the compensator's own relative ripple over the passband, judged here from the
+// taps the example wrote; and firresp, in the example, says the same.
+TEST(Examples, TheCicCascadeIsFlatToTheCompensatorsRipple) {
+  const firtest::RunResult r = firtest::run_program(
+      "", {}, 120.0, "/bin/sh", {std::string(FIRDESIGN_DOCS) + "/examples/cic_compensator.sh", FIROPT_DIR});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json compensator = Json::parse(r.file("compensator.json"));
+  const Json judged = Json::parse(r.file("cascade.json"));
+  std::vector<double> cascade;
+  std::istringstream in(r.file("cascade.txt"));
+  for (double h = 0.0; in >> h;) cascade.push_back(h);
+  ASSERT_EQ(cascade.size(), 8 * (compensator["taps"].get<std::size_t>() - 1) + 29) << "4 x (8 - 1) + 1 taps of CIC";
+  long double largest = 0.0L;
+  for (int i = 0; i <= 4000; ++i) {
+    const long double f = 8640.0L / 384000.0L * i / 4000.0L;
+    largest = std::max(largest, std::fabs(firtest::zero_phase_amplitude(cascade, false, f) - 1.0L));
+  }
+  // The compensator's relative error about the inverse droop is the cascade's error about 1.
+  const double relative = compensator["achieved"][0].get<double>();
+  EXPECT_NEAR(static_cast<double>(largest), relative, 1e-6 * relative);
+  EXPECT_TRUE(judged["bands"][0]["meets"].get<bool>());
+  EXPECT_LE(judged["bands"][0]["file"]["ripple_db"].get<double>(), 0.1);
+}
+
+// The second example: a stopband weight proportional to f. The weighted error is equiripple, so
+// the gain's peaks fall as 1/f: the deviation at the edge 0.25, half of it at 0.5 (6 dB more).
+TEST(Examples, AWeightRisingWithFrequencyRaisesTheAttenuation) {
+  const firtest::RunResult r =
+      firopt({"--taps", "61", "--band", "0,0.2,1", "--band", "0.25,0.5,0,f/0.25", "--format", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<double> taps = coefficients(r.out);
+  const double dev = Json::parse(r.out)["deviation"].get<double>();
+  const auto peak = [&taps](double lo, double hi) {
+    long double m = 0.0L;
+    for (int i = 0; i <= 2000; ++i)
+      m = std::max(m, std::fabs(firtest::zero_phase_amplitude(taps, false, lo + (hi - lo) * i / 2000.0)));
+    return static_cast<double>(m);
+  };
+  EXPECT_NEAR(peak(0.25, 0.3), dev, 1e-6 * dev);
+  EXPECT_NEAR(peak(0.5, 0.5), dev / 2.0, 1e-6 * dev) << "the last peak, at 0.5";
+  EXPECT_NEAR(20.0 * std::log10(1.0 / dev), 55.6, 0.05) << "as the example says";
 }
 
 TEST(Spec, BadSpecsGetOneLineNamingTheProblem) {
