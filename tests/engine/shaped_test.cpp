@@ -62,6 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
         LongRow{"CicCompensator1023", req(1023, kBandpass, {cic_passband(0.2), rising_stopband(0.2063)})}),
     [](const ::testing::TestParamInfo<LongRow>& i) { return std::string(i.param.name); });
 
+// Past the floor of double rounding a shaped design behaves as a flat one: the deviation
+// reported is never below the filter's own error, and a longer filter is never worse.
+TEST(ShapedDesign, AtTheFloorALongerFilterIsNeverWorse) {
+  long double shorter = 1.0L;
+  for (const int taps : {61, 99, 151}) {
+    const fir::Requirements r = req(taps, kBandpass, {cic_passband(0.1), rising_stopband(0.3)});
+    const enginetest::Designed d = enginetest::run(r, 2);
+    ASSERT_TRUE(d.result.designed()) << taps;
+    const long double own = firtest::true_max_error(r, d.taps);
+    EXPECT_GE(d.result.dev, static_cast<double>(own) * (1.0 - 1e-3)) << taps << " taps";
+    EXPECT_LE(own, shorter * (1.0L + 1e-3L) + 1e-15L) << taps << " taps against fewer";
+    if (taps > 61) {
+      EXPECT_EQ(d.result.stop, fir::Stop::kFloor) << taps << " taps";
+    }
+    shorter = own;
+  }
+}
+
 // A flat band written as a curve is the same problem: the same filter, to rounding.
 TEST(ShapedDesign, AConstantCurveDesignsTheFlatBandsFilter) {
   const fir::Requirements flat = req(61, kBandpass, {{0.0, 0.2, 1.0, 1.0}, {0.25, 0.5, 0.0, 10.0}});
