@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -131,16 +132,35 @@ TEST_P(ShapedDesign, IsOptimalAgainstItsOwnCurves) {
 INSTANTIATE_TEST_SUITE_P(Firopt, ShapedDesign, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// The compensator's report in words: its ripple about the curve, relative, against the target.
+// The compensator's report in words: its ripple about the curve, relative, against the target;
+// in the picture, the curve itself (not a level line) and the target's mask about it.
 TEST(ShapedDesign, TargetsAreJudgedRelativeToTheCurve) {
   const std::string text = firopt_json(kCic);
-  const Outcome t = firresp_with("d.json", text, {"--design", "d.json"});
+  const Outcome t = firresp_with("d.json", text, {"--design", "d.json", "--svg", "p.svg"});
   ASSERT_EQ(t.status, 0) << t.err;
   EXPECT_NE(t.out.find("   band 1: ripple 0.0"), std::string::npos) << t.out;
   EXPECT_NE(t.out.find(" dB peak to peak about D(f); largest |A - D| / |D| "), std::string::npos) << t.out;
   EXPECT_NE(t.out.find("   band 1 (0 to 8640 Hz): ripple 0.0"), std::string::npos) << t.out;
   EXPECT_NE(t.out.find(" dB (target 0.1 dB), margin "), std::string::npos) << t.out;
   EXPECT_EQ(t.out.find("MISSED"), std::string::npos) << t.out;
+
+  const std::string svg = t.file("p.svg");
+  const size_t zoom = svg.find("id=\"passband-panel-1\"");
+  ASSERT_NE(zoom, std::string::npos);
+  for (const size_t from : {size_t{0}, zoom}) {
+    const size_t at =
+        svg.find("<polyline fill=\"none\" stroke=\"#c0392b\" stroke-width=\"2.00\" class=\"desired\"", from);
+    ASSERT_NE(at, std::string::npos) << "from " << from;
+    // Its points rise with the curve, about 1.8 dB over the band.
+    const std::string points = svg.substr(at, svg.find("/>", at) - at);
+    std::vector<double> y;
+    for (size_t c = points.find(','); c != std::string::npos; c = points.find(',', c + 1)) {
+      y.push_back(std::atof(points.c_str() + c + 1));
+    }
+    ASSERT_GT(y.size(), 100u);
+    EXPECT_LT(y.back(), y.front() - 5.0) << "the curve rises (y falls) across the band";
+  }
+  EXPECT_NE(svg.find("<path class=\"target\"", zoom), std::string::npos);
 }
 
 // The compensator's coefficients, as firopt's JSON and as a list judged against the same bands
