@@ -149,9 +149,13 @@ void band_field(const Reader& r, const char* key, double fs, double& number, fir
   if (!std::isfinite(number)) r.fail(what + " is not finite");
 }
 
-// Where a curve is not finite over the band (or, for a weight, negative), in the file's unit.
+// What a curve must be over its band: finite; a weight not negative; a curve that a target is
+// relative to, away from 0.
+enum class CurveRule { kFinite, kWeight, kRelative };
+
+// Where a curve breaks its rule over the band, in the file's unit.
 void check_curve(const Reader& r, const char* key, const std::string& text, const fir::BandCurve& curve, double lower,
-                 double upper, double fs, bool weight) {
+                 double upper, double fs, CurveRule rule) {
   const double unit = fs > 0.0 ? fs : 1.0;
   for (int i = 0; i <= kCurveChecks; ++i) {
     const double f = i == kCurveChecks ? upper : lower + (upper - lower) * (static_cast<double>(i) / kCurveChecks);
@@ -159,7 +163,10 @@ void check_curve(const Reader& r, const char* key, const std::string& text, cons
     const std::string where = " at f = " + cli::g_text(f, 10) + (fs > 0.0 ? " Hz" : "");
     const std::string what = std::string("\"") + key + "\" " + firresp::quoted(text);
     if (!std::isfinite(v)) r.fail(what + " is not finite" + where);
-    if (weight && v < 0.0) r.fail(what + " is negative" + where + " (" + cli::g_text(v, 10) + ")");
+    if (rule == CurveRule::kWeight && v < 0.0) r.fail(what + " is negative" + where + " (" + cli::g_text(v, 10) + ")");
+    if (rule == CurveRule::kRelative && v == 0.0) {
+      r.fail(what + " is 0" + where + ": a ripple target about it is relative to it, |A - D| / |D|");
+    }
   }
 }
 
@@ -207,9 +214,12 @@ ReportBand design_band(const Json& v, size_t index, double fs, FilterType type, 
     r.fail("lower edge " + cli::g_text(lower, 10) + " is above the upper edge " + cli::g_text(upper, 10) +
            ": a band runs upwards");
   }
-  if (b.desired_curve) check_curve(r, "value", b.value_text, b.desired_curve, lower, upper, fs, false);
+  if (b.desired_curve) {
+    check_curve(r, "value", b.value_text, b.desired_curve, lower, upper, fs,
+                b.relative_target > 0.0 ? CurveRule::kRelative : CurveRule::kFinite);
+  }
   if (b.weight_curve && b.relative_target == 0.0) {
-    check_curve(r, "weight", b.weight_text, b.weight_curve, lower, upper, fs, true);
+    check_curve(r, "weight", b.weight_text, b.weight_curve, lower, upper, fs, CurveRule::kWeight);
   }
   return b;
 }

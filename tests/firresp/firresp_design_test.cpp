@@ -484,6 +484,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "d.json: band 2: \"weight\" \"f-0.3\" is negative at f = 0.2 (-0.1)"},
         Hostile{"weight_null_without_a_relative_target", with([](Json& d) { d["bands"][0]["weight"] = nullptr; }),
                 "d.json: band 1: \"weight\" is null: only a ripple target"},
+        Hostile{"relative_target_about_a_curve_through_zero", with([](Json& d) {
+                  d["bands"][0]["value"] = "f-0.05";
+                  d["bands"][0]["weight"] = nullptr;
+                  d["bands"][0]["target"] = {{"ripple_db", 0.1}};
+                  d["targets"] = {0.01, 0.01};
+                }),
+                "d.json: band 1: \"value\" \"f-0.05\" is 0 at f = 0.05: a ripple target about it is relative"},
         Hostile{"differentiator_value_curve", with([](Json& d) {
                   d["type"] = "differentiator";
                   d["bands"][0]["value"] = "f";
