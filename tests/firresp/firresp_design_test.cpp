@@ -475,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "band 2: lower edge 0.2 is above the upper edge 0.15: a band runs upwards"},
         // A shaped band's expressions, as firopt writes them: bad ones name the band.
         Hostile{"value_expression_unclosed", with([](Json& d) { d["bands"][0]["value"] = "sinc(f"; }),
-                "d.json: band 1: \"value\" \"sinc(f\": missing parenthesis at character 8"},
+                "d.json: band 1: \"value\" \"sinc(f\": missing parenthesis at character 7"},
         Hostile{"value_expression_unknown_function", with([](Json& d) { d["bands"][0]["value"] = "foo(f)"; }),
                 "d.json: band 1: \"value\" \"foo(f)\": unknown function \"foo\" at character 1"},
         Hostile{"value_curve_not_finite", with([](Json& d) { d["bands"][0]["value"] = "1/f"; }),

@@ -155,7 +155,7 @@ BAD_INPUTS = [
     (firdesign.design, dict(taps=24, bands=LOWPASS, classic=1), "classic must be True or False, not 1"),
     (firdesign.design, dict(spec=42), "spec must be a dict or JSON text in firopt's --spec form, not 42"),
     (firdesign.design, dict(spec={"taps": 24, "bands": [{"lower": 0, "upper": 0.1, "desired": "sinc(f"}]}),
-     "--spec spec: band 1: VALUE \"sinc(f\": missing parenthesis at character 8"),
+     "--spec spec: band 1: VALUE \"sinc(f\": missing parenthesis at character 7"),
     (firdesign.check, dict(h=[[1, 2], [3, 4]], bands=LOWPASS),
      "h must be a one-dimensional sequence of numbers, not [[1, 2], [3, 4]]"),
     (firdesign.check, dict(h=[1, 2, "x"], bands=LOWPASS),
