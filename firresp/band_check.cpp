@@ -162,7 +162,7 @@ BandValue band_value(const Filter& h, const DesignReport& report, size_t b, doub
   if (at_zero) {
     // A weight of 1/f does not exist at 0: the error is taken in the limit, weight (A'(0) - slope).
     v.weight = HUGE_VAL;
-    v.weighted = band.weight * (slope_at_zero(h.taps) - band.value);
+    v.weighted = weight_at(band, 0.0) * (slope_at_zero(h.taps) - band.value);
   } else {
     v.weighted = v.weight * v.error;
   }
@@ -172,7 +172,7 @@ BandValue band_value(const Filter& h, const DesignReport& report, size_t b, doub
 double rounding_bound(const Filter& h, const DesignReport& report, size_t b, double f, double sum) {
   const std::vector<double>& d = h.half_units;
   const size_t n = d.size();
-  const double weight = report.bands[b].weight;
+  const double weight = weight_at(report.bands[b], f);
   if (differentiator_weighting(report, b) && f == 0.0) {
     double s = 0.0;  // the limit of the bound below divided by f: 2 pi sum d_n |M - n|
     for (size_t k = 0; k < n; ++k) s += d[k] * std::fabs(0.5 * static_cast<double>(n - 1) - static_cast<double>(k));
@@ -199,7 +199,7 @@ bool conflict_at(const DesignReport& report, size_t i, size_t j, double lo, doub
   return true;
 }
 
-bool judged(const ReportBand& b) { return b.weight > 0.0; }
+bool judged(const ReportBand& b) { return b.weight_curve || b.weight > 0.0; }
 
 }  // namespace
 
@@ -264,6 +264,28 @@ std::vector<int> bands_of(const DesignReport& report, const std::vector<double>&
   return out;
 }
 
+BandDb band_db(const DesignReport& rep, size_t b, double error) {
+  const fir::FilterType type = engine_type(rep.type);
+  const ReportBand& band = rep.bands[b];
+  const fir::Band e = engine_band(band);
+  BandDb r{cli::band_role(type, e), std::nullopt};
+  if (r.role == cli::BandRole::kPass) {
+    double about = band.value;
+    if (band.desired_curve) about = band.relative_target > 0.0 ? 1.0 : cli::smallest_desired(e);
+    r.db = cli::ripple_db(about, error);
+  }
+  if (r.role == cli::BandRole::kStop) {
+    std::vector<fir::Band> bands;
+    for (const ReportBand& x : rep.bands) bands.push_back(engine_band(x));
+    r.db = cli::attenuation_db(cli::reference_gain(type, bands), error);
+  }
+  return r;
+}
+
+double stated_error(const ReportBand& band, const BandFigures& figures) {
+  return band.relative_target > 0.0 ? figures.weighted * band.relative_target : figures.error;
+}
+
 Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& grid, int nfcns,
                 std::vector<double>& points, std::vector<double>& amp) {
   Judgement j;
@@ -294,7 +316,7 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
     const size_t b = static_cast<size_t>(band);
     const BandValue v = band_value(h, report, b, f, amplitude_at(f));
     j.bands[b].grid_weighted = std::max(j.bands[b].grid_weighted, std::fabs(v.weighted));
-    if (report.bands[b].weight == 0.0) continue;
+    if (!asks(report.bands[b])) continue;
     band_error[b] = std::max(band_error[b], std::fabs(v.error));
     band_scale[b] = std::max(band_scale[b], std::fabs(v.desired));
     e.push_back(v.weighted);
@@ -381,7 +403,7 @@ Judgement judge(const Filter& h, const DesignReport& report, const BandPoints& g
         out.error = top;
       }
     }
-    if (band.weight > 0.0 || band.weight < 0.0) j.between = std::max(j.between, out.weighted);
+    if (asks(band)) j.between = std::max(j.between, out.weighted);
   }
   // The refined peaks join the points, each with its amplitude.
   std::sort(added.begin(), added.end());

@@ -3,7 +3,8 @@
 //
 // In band b, with A(f) the zero-phase amplitude, the desired value D(f) and the weight W(f) are the
 // engine's (fir::band_target): D = value_b (differentiator: slope_b f), W = weight_b
-// (differentiator with a real slope, fir::weighted_by_inverse_f: weight_b / f);
+// (differentiator with a real slope, fir::weighted_by_inverse_f: weight_b / f), or a shaped
+// band's curves D(f) and W(f);
 // the weighted error is E(f) = W(f) (A(f) - D(f)). At f = 0 such a differentiator's error is
 // taken in the limit, weight_b (A'(0) - slope_b). A band of weight 0 asks for nothing (the
 // report prints its deviation as inf) and is left out of the judgement.
@@ -28,10 +29,12 @@
 // beyond that its digits are too coarse to tell a worse design from a rounded optimum: undecided.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli/units.h"
 #include "engine/linear_phase.h"
 #include "firresp/design_report.h"
 #include "firresp/input_error.h"
@@ -118,6 +121,19 @@ std::vector<double> evaluation_points(int n, const DesignReport* report, const B
 // The first band holding f, or -1; bands_of for every point of a sorted list at once.
 int band_of(const DesignReport& report, double f);
 std::vector<int> bands_of(const DesignReport& report, const std::vector<double>& f);
+
+// A band's error in dB as firopt states it (cli/units.h): a passband's ripple peak to peak about
+// its value (about a desired curve: where the curve is smallest, or about 1 for a relative target,
+// whose `error` is relative); a stopband's attenuation below the largest desired amplitude. A
+// differentiator's band of nonzero slope has none.
+struct BandDb {
+  cli::BandRole role;
+  std::optional<double> db;
+};
+BandDb band_db(const DesignReport& report, size_t b, double error);
+// The error a band's figures in dB are of: its largest |A - D|, or for a relative target its
+// largest |A - D| / |D|, the weighted error times T.
+double stated_error(const ReportBand& band, const BandFigures& figures);
 
 constexpr double kRelativeTolerance = 1e-5;  // the exchange's own end margin: a converged design
                                              // may exceed its level by that much at a band end

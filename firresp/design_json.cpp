@@ -5,7 +5,9 @@
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "cli/expression.h"
 #include "cli/number_text.h"
 #include "firresp/input_error.h"
 
@@ -121,14 +123,82 @@ FilterType design_type(const std::string& word, const Reader& r) {
   r.fail("\"type\" is " + firresp::quoted(word) + ", not " + words);
 }
 
-ReportBand design_band(const Json& v, size_t index, double fs, const std::string& name) {
+// The points a curve is checked at over a band, edges included, as firopt checks it.
+constexpr int kCurveChecks = 4096;
+
+// A band's "value" or "weight": a number, or firopt's expression in f (Hz with a sampling rate),
+// which is a constant when it does not use f. Sets the number or the curve (in cycles per sample)
+// and the text.
+void band_field(const Reader& r, const char* key, double fs, double& number, fir::BandCurve& curve, std::string& text) {
+  const Json& v = r.get(key);
+  if (!v.is_string()) {
+    number = r.finite(v, std::string("\"") + key + "\"");
+    return;
+  }
+  text = v.get<std::string>();
+  const std::string what = std::string("\"") + key + "\" " + firresp::quoted(text);
+  std::string error;
+  const std::optional<cli::Expression> e = cli::Expression::parse(text, fs > 0.0 ? fs : 1.0, error);
+  if (!e) r.fail(what + ": " + error);
+  if (e->uses_f()) {
+    curve = e->curve();
+    number = std::nan("");
+    return;
+  }
+  number = e->at(0.0);
+  if (!std::isfinite(number)) r.fail(what + " is not finite");
+}
+
+// What a curve must be over its band: finite; a weight not negative; a curve that a target is
+// relative to, away from 0.
+enum class CurveRule { kFinite, kWeight, kRelative };
+
+// Where a curve breaks its rule over the band, in the file's unit.
+void check_curve(const Reader& r, const char* key, const std::string& text, const fir::BandCurve& curve, double lower,
+                 double upper, double fs, CurveRule rule) {
+  const double unit = fs > 0.0 ? fs : 1.0;
+  for (int i = 0; i <= kCurveChecks; ++i) {
+    const double f = i == kCurveChecks ? upper : lower + (upper - lower) * (static_cast<double>(i) / kCurveChecks);
+    const double v = curve(f / unit);
+    const std::string where = " at f = " + cli::g_text(f, 10) + (fs > 0.0 ? " Hz" : "");
+    const std::string what = std::string("\"") + key + "\" " + firresp::quoted(text);
+    if (!std::isfinite(v)) r.fail(what + " is not finite" + where);
+    if (rule == CurveRule::kWeight && v < 0.0) r.fail(what + " is negative" + where + " (" + cli::g_text(v, 10) + ")");
+    if (rule == CurveRule::kRelative && v == 0.0) {
+      r.fail(what + " is 0" + where + ": a ripple target about it is relative to it, |A - D| / |D|");
+    }
+  }
+}
+
+ReportBand design_band(const Json& v, size_t index, double fs, FilterType type, const std::vector<double>& targets,
+                       const std::string& name) {
   const std::string where = "band " + std::to_string(index + 1) + ": ";
   if (!v.is_object()) throw InputError(name, where + "is " + kind(v) + ", not an object");
   const Reader r(v, where, name);
   const double lower = r.number("lower"), upper = r.number("upper");
   ReportBand b;
-  b.value = r.number("value");
-  b.weight = r.number("weight");
+  band_field(r, "value", fs, b.value, b.desired_curve, b.value_text);
+  if (b.desired_curve && type == FilterType::kDifferentiator) {
+    r.fail("\"value\" " + firresp::quoted(b.value_text) + ": a differentiator's value is its slope, a number");
+  }
+  if (r.get("weight").is_null()) {
+    // Only a ripple target about a desired curve leaves a band without a weight: it is weighted
+    // 1 / (T |D(f)|), T the band's entry of "targets", exactly as firopt weighed it.
+    const auto target = v.find("target");
+    const bool ripple = target != v.end() && target->is_object() && target->contains("ripple_db");
+    if (!b.desired_curve || !ripple || index >= targets.size()) {
+      r.fail(
+          "\"weight\" is null: only a ripple target (\"target\": {\"ripple_db\": R}, and \"targets\") about a "
+          "desired curve leaves a band without a weight");
+    }
+    const double t = targets[index];
+    const fir::BandCurve desired = b.desired_curve;
+    b.weight_curve = [t, desired](double f) { return 1.0 / (t * std::fabs(desired(f))); };
+    b.weight = std::nan("");
+    b.relative_target = t;
+  } else {
+    band_field(r, "weight", fs, b.weight, b.weight_curve, b.weight_text);
+  }
   b.lower = fs > 0.0 ? lower / fs : lower;
   b.upper = fs > 0.0 ? upper / fs : upper;
   // In the units of the file: Hz with a sampling rate, cycles per sample without.
@@ -143,6 +213,13 @@ ReportBand design_band(const Json& v, size_t index, double fs, const std::string
   if (b.lower > b.upper) {
     r.fail("lower edge " + cli::g_text(lower, 10) + " is above the upper edge " + cli::g_text(upper, 10) +
            ": a band runs upwards");
+  }
+  if (b.desired_curve) {
+    check_curve(r, "value", b.value_text, b.desired_curve, lower, upper, fs,
+                b.relative_target > 0.0 ? CurveRule::kRelative : CurveRule::kFinite);
+  }
+  if (b.weight_curve && b.relative_target == 0.0) {
+    check_curve(r, "weight", b.weight_text, b.weight_curve, lower, upper, fs, CurveRule::kWeight);
   }
   return b;
 }
@@ -174,8 +251,20 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
   if (bands.empty()) r.fail("\"bands\" is empty: a design has at least one band");
   d.deviation = r.number("deviation");
   if (d.deviation < 0.0) r.fail("\"deviation\" is " + cli::g_text(d.deviation, 10) + ", below 0");
+  if (o.contains("targets")) {
+    const Json& t = r.array("targets", bands.size(), "more than its " + std::to_string(bands.size()) + " bands");
+    if (t.size() != bands.size())
+      r.fail("\"targets\" holds " + std::to_string(t.size()) + " values for " + std::to_string(bands.size()) +
+             " bands");
+    for (size_t i = 0; i < t.size(); ++i) {
+      const double x = r.finite(t[i], "\"targets\"[" + std::to_string(i) + "]");
+      if (!(x > 0.0))
+        r.fail("\"targets\"[" + std::to_string(i) + "] is " + cli::g_text(x, 10) + ": a target is above 0");
+      d.targets.push_back(x);
+    }
+  }
   for (size_t b = 0; b < bands.size(); ++b) {
-    ReportBand band = design_band(bands[b], b, d.fs, name);
+    ReportBand band = design_band(bands[b], b, d.fs, rep.type, d.targets, name);
     // firopt's bands ascend and touch at most, so that every point lies in one band or on the
     // edge two share, and the judgement's work grows with the points, not with the bands.
     if (b > 0 && band.lower < rep.bands.back().upper) {
@@ -189,6 +278,14 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
     // nothing, and its deviation is infinite as in firdesign's report.
     band.deviation = band.weight == 0.0 ? HUGE_VAL : d.deviation / band.weight;
     band.deviation_decimals = 8;
+    if (band.weight_curve) {
+      // Held to the design's deviation in weighted error: relative to the curve for a relative
+      // target, dev T; otherwise the largest |A - D| firopt measured.
+      band.level = d.deviation;
+      band.deviation = band.relative_target > 0.0
+                           ? d.deviation * band.relative_target
+                           : Reader(bands[b], "band " + std::to_string(b + 1) + ": ", name).number("deviation");
+    }
     rep.bands.push_back(band);
   }
 
@@ -244,18 +341,6 @@ JsonDesign parse_design_json(const std::string& text, const std::string& name) {
       d.quantized.taps.push_back(static_cast<double>(v) * step);
       d.quantized.decimals.push_back(17);
       d.quantized.half_units.push_back(0.5 * step);
-    }
-  }
-  if (o.contains("targets")) {
-    const Json& t = r.array("targets", bands.size(), "more than its " + std::to_string(bands.size()) + " bands");
-    if (t.size() != bands.size())
-      r.fail("\"targets\" holds " + std::to_string(t.size()) + " values for " + std::to_string(bands.size()) +
-             " bands");
-    for (size_t i = 0; i < t.size(); ++i) {
-      const double x = r.finite(t[i], "\"targets\"[" + std::to_string(i) + "]");
-      if (!(x > 0.0))
-        r.fail("\"targets\"[" + std::to_string(i) + "] is " + cli::g_text(x, 10) + ": a target is above 0");
-      d.targets.push_back(x);
     }
   }
   return d;

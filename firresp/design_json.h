@@ -3,6 +3,10 @@
 // with "lower", "upper", "value", "weight"), "deviation", "passes", "stop",
 // "extremal_frequencies" and the full-precision "coefficients"; with --quantize also "frac_bits"
 // and the integers "quantized", with targets also "targets" (each band's largest error allowed).
+// A shaped band's "value" or "weight" is an expression in f (cli/expression.h, f in Hz with
+// "fs"), read into a curve as firopt reads it; its "weight" is null where a ripple target
+// ("target": {"ripple_db": R}) about the desired curve weighs it 1 / (T |D(f)|), T its "targets"
+// entry. A bad expression, a curve not finite over its band or a negative weight curve is refused.
 //
 // The coefficients are the doubles firopt computed (its numbers read back exactly), so the
 // filter judged is the design itself and the only rounding allowed for is half a unit in the

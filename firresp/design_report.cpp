@@ -139,7 +139,17 @@ fir::FilterType engine_type(FilterType t) {
   return fir::FilterType::kHilbert;
 }
 
-fir::Band engine_band(const ReportBand& b) { return fir::Band{b.lower, b.upper, b.value, b.weight}; }
+fir::Band engine_band(const ReportBand& b) {
+  fir::Band e{b.lower, b.upper, b.value, b.weight};
+  e.desired_curve = b.desired_curve;
+  e.weight_curve = b.weight_curve;
+  return e;
+}
+
+double desired_at(const ReportBand& b, double f) { return b.desired_curve ? b.desired_curve(f) : b.value; }
+double weight_at(const ReportBand& b, double f) { return b.weight_curve ? b.weight_curve(f) : b.weight; }
+bool asks(const ReportBand& b) { return b.weight_curve || b.weight != 0.0; }
+double weighted_deviation(const ReportBand& b) { return b.weight_curve ? b.level : b.weight * b.deviation; }
 
 namespace {
 

@@ -4,6 +4,7 @@
 // whether the failure-to-converge message was printed.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,26 @@ struct ReportBand {
   double weight = 0.0;
   double deviation = 0.0;  // the printed deviation, dev / weight; infinite for a weight of 0 ("inf")
   int deviation_decimals = 0;
+  // A shaped band (firopt's expressions in f): the desired amplitude D(f) and the weight W(f) as
+  // curves in cycles per sample, in place of value and weight (then NaN); the texts they were
+  // written as ("" for a plain number).
+  fir::BandCurve desired_curve, weight_curve;
+  std::string value_text, weight_text;
+  // T of a ripple target relative to the desired curve: the band is weighted 1 / (T |D(f)|), so
+  // that its error is judged as |A - D| / |D|, and its deviation is relative too; 0 otherwise.
+  double relative_target = 0.0;
+  // For a weight curve, the weighted error the band is held to (the design's deviation; 1 for a
+  // target); infinite when unknown.
+  double level = HUGE_VAL;
 };
+
+// The desired value and the weight of a band at f (cycles per sample): its curves, or its numbers.
+double desired_at(const ReportBand& b, double f);
+double weight_at(const ReportBand& b, double f);
+// Whether the band asks anything of the filter: a weight curve, or a weight other than 0.
+bool asks(const ReportBand& b);
+// The weighted error the band is held to: weight x deviation, or the level of a weight curve.
+double weighted_deviation(const ReportBand& b);
 
 struct DesignReport {
   int length = 0;

@@ -32,23 +32,17 @@ Json judgement(const Judgement& j) {
 
 Json optional_db(const std::optional<double>& db) { return db ? Json(*db) : Json(nullptr); }
 
+// A band's largest error in dB: ripple for a passband, attenuation for a stopband.
+void add_db(Json& x, const DesignReport& r, size_t b, double error) {
+  const BandDb d = band_db(r, b, error);
+  if (d.role == cli::BandRole::kPass) x["ripple_db"] = optional_db(d.db);
+  if (d.role == cli::BandRole::kStop) x["attenuation_db"] = optional_db(d.db);
+}
+
 std::vector<fir::Band> engine_bands(const DesignReport& r) {
   std::vector<fir::Band> bands;
   for (const ReportBand& b : r.bands) bands.push_back(engine_band(b));
   return bands;
-}
-
-// A band's largest error in dB: ripple for a passband, attenuation for a stopband.
-void add_db(Json& x, const DesignReport& r, size_t b, double error) {
-  const fir::FilterType type = engine_type(r.type);
-  const fir::Band band = engine_band(r.bands[b]);
-  switch (cli::band_role(type, band)) {
-    case cli::BandRole::kPass: x["ripple_db"] = optional_db(cli::ripple_db(band.value, error)); break;
-    case cli::BandRole::kStop:
-      x["attenuation_db"] = optional_db(cli::attenuation_db(cli::reference_gain(type, engine_bands(r)), error));
-      break;
-    case cli::BandRole::kSlope: break;
-  }
 }
 
 }  // namespace
@@ -92,9 +86,13 @@ std::string json_report(const JsonInput& in) {
       const double unit = in.fs > 0.0 ? in.fs : 1.0;
       x["lower"] = band.lower * unit;
       x["upper"] = band.upper * unit;
-      x["desired"] = band.value;
-      x["weight"] = band.weight;
+      // A shaped band's expressions as firopt wrote them; a weight drawn from a relative target has none.
+      x["desired"] = band.value_text.empty() ? Json(band.value) : Json(band.value_text);
+      x["weight"] = !band.weight_text.empty() ? Json(band.weight_text)
+                    : band.weight_curve       ? Json(nullptr)
+                                              : Json(band.weight);
       x["deviation"] = number(band.deviation);
+      if (band.relative_target > 0.0) x["relative"] = true;
       // The judged filter ("file"), the report's, and a quantized design's doubles.
       const std::pair<const char*, const Judgement*> filters[] = {
           {"file", in.file},
@@ -110,7 +108,8 @@ std::string json_report(const JsonInput& in) {
                         {"max_weighted_error", number(f.weighted)},
                         {"max_weighted_error_at", f.at * unit},
                         {"max_weighted_error_on_grid", number(f.grid_weighted)}};
-        if (band.weight != 0.0) add_db(figures, *in.report, b, f.error);
+        if (band.relative_target > 0.0) figures["max_relative_error"] = number(stated_error(band, f));
+        if (asks(band)) add_db(figures, *in.report, b, stated_error(band, f));
         x[key] = figures;
       }
       if (b < in.targets.size()) {

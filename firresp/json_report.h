@@ -12,7 +12,10 @@
 //   taps, symmetry_case, antisymmetric, filter_type, gain_at_0, gain_at_half
 //   grid          {"density", "points"} of the design grid, null without a report
 //   bands[]       lower, upper, desired (the slope for a differentiator), weight, deviation (as
-//                 the report prints it; null for a weight of 0, printed inf), and "file" and
+//                 the report prints it; null for a weight of 0, printed inf); a shaped band's
+//                 desired and weight as the expressions firopt wrote (weight null when drawn from
+//                 a ripple target relative to the curve: then "relative": true, its deviation
+//                 relative and its figures' "max_relative_error", |A - D| / |D|); "file" and
 //                 "report" objects with max_error (largest |A - D|) and max_weighted_error over
 //                 the evaluation points, and max_weighted_error_on_grid, and "ripple_db" (a
 //                 passband's, peak to peak) or "attenuation_db" (a stopband's, below the largest

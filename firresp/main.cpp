@@ -138,6 +138,13 @@ DesignReport report_of(const firopt::Request& q, const CoeffFile& list) {
     band.weight = e.weight;
     band.deviation = q.targets.empty() ? HUGE_VAL : q.targets[b].bound;
     band.deviation_decimals = 8;
+    band.desired_curve = e.desired_curve;
+    band.weight_curve = e.weight_curve;
+    band.value_text = q.texts[b].value;
+    band.weight_text = q.texts[b].weight;
+    // A ripple target about a curve is relative to it (weighted 1 / (T |D(f)|), as firopt weighs it).
+    if (e.desired_curve && !q.targets.empty() && q.targets[b].relative) band.relative_target = q.targets[b].bound;
+    if (e.weight_curve) band.level = q.targets.empty() ? HUGE_VAL : 1.0;
     rep.bands.push_back(band);
   }
   rep.taps = list.taps;
@@ -244,9 +251,20 @@ void print_bands(std::string& out, const DesignReport& rep, const Judgement& j, 
       fs > 0.0 ? " lower (Hz)" : "lower edge", fs > 0.0 ? " upper (Hz)" : "upper edge", diff ? "  slope" : "desired");
   for (size_t b = 0; b < rep.bands.size(); ++b) {
     const ReportBand& band = rep.bands[b];
-    const double printed = band.weight * band.deviation;
-    const bool judged = band.weight != 0.0 && std::isfinite(printed) && printed != 0.0;
-    char lower[32], upper[32], deviation[32];
+    const double printed = weighted_deviation(band);
+    const bool judged = asks(band) && std::isfinite(printed) && printed != 0.0;
+    char lower[32], upper[32], deviation[32], desired[32], weight[32];
+    // A curve's value and weight are named here and written out below the table.
+    if (band.desired_curve) {
+      std::snprintf(desired, sizeof desired, "%7s", "D(f)");
+    } else {
+      std::snprintf(desired, sizeof desired, "%7.4g", band.value);
+    }
+    if (band.weight_curve) {
+      std::snprintf(weight, sizeof weight, "%8s", "W(f)");
+    } else {
+      std::snprintf(weight, sizeof weight, "%8.4g", band.weight);
+    }
     if (fs > 0.0) {
       std::snprintf(lower, sizeof lower, "%10.9g", band.lower * fs);
       std::snprintf(upper, sizeof upper, "%10.9g", band.upper * fs);
@@ -255,15 +273,25 @@ void print_bands(std::string& out, const DesignReport& rep, const Judgement& j, 
       std::snprintf(upper, sizeof upper, "%10.6f", band.upper);
     }
     // A deviation nobody stated (bands from the command line without targets) is left blank.
-    if (!std::isfinite(band.deviation) && band.weight != 0.0) {
+    if (!std::isfinite(band.deviation) && asks(band)) {
       std::snprintf(deviation, sizeof deviation, "%10s", "-");
     } else {
       std::snprintf(deviation, sizeof deviation, "%10.*f", band.deviation_decimals, band.deviation);
     }
-    put(out, " %4zu  %s  %s  %7.4g %8.4g  %s  %13s %8s  %13s %8s\n", b + 1, lower, upper, band.value, band.weight,
-        deviation, figure(j.bands[b].grid_weighted, 10).c_str(),
+    put(out, " %4zu  %s  %s  %s %s  %s  %13s %8s  %13s %8s\n", b + 1, lower, upper, desired, weight, deviation,
+        figure(j.bands[b].grid_weighted, 10).c_str(),
         judged ? figure(j.bands[b].grid_weighted / printed, 6).c_str() : "-", figure(j.bands[b].weighted, 10).c_str(),
         judged ? figure(j.bands[b].weighted / printed, 6).c_str() : "-");
+  }
+  for (size_t b = 0; b < rep.bands.size(); ++b) {
+    const ReportBand& band = rep.bands[b];
+    if (band.desired_curve) put(out, "   band %zu: D(f) = %s\n", b + 1, one_line(band.value_text).c_str());
+    if (band.relative_target > 0.0) {
+      put(out, "   band %zu: W(f) = 1/(T |D(f)|), T = %s, its ripple target relative to D(f); deviation relative\n",
+          b + 1, g(band.relative_target).c_str());
+    } else if (band.weight_curve) {
+      put(out, "   band %zu: W(f) = %s\n", b + 1, one_line(band.weight_text).c_str());
+    }
   }
 }
 
@@ -297,11 +325,12 @@ void print_forced_zero_notes(std::string& out, const DesignReport& rep, const fi
     if (rep.type == FilterType::kDifferentiator) continue;  // D(0) = 0 already
     const bool zero_at_0 = fir::zero_at_dc(fc) && band.lower <= 0.0;
     const bool zero_at_half = fir::zero_at_nyquist(fc) && band.upper >= 0.5;
-    if (band.value != 0.0 && (zero_at_0 || zero_at_half)) {
+    const double asked = desired_at(band, zero_at_0 ? band.lower : band.upper);
+    if (asked != 0.0 && (zero_at_0 || zero_at_half)) {
       put(out,
           " note: band %zu asks for %g at f = %s, where this symmetry holds the gain at 0; its error "
           "there is %g times the weight\n",
-          b + 1, band.value, zero_at_0 ? "0" : "0.5", std::fabs(band.value));
+          b + 1, asked, zero_at_0 ? "0" : "0.5", std::fabs(asked));
     }
   }
 }
@@ -352,28 +381,24 @@ std::string kind_title(const DesignReport* rep, int n, int symmetry_case, double
   return t;
 }
 
-// Each band's figures in dB: a passband's ripple peak to peak about its value, a stopband's
-// attenuation below the largest passband value (a differentiator's: slope x upper edge).
-struct BandDb {
-  cli::BandRole role;
-  std::optional<double> db;
-};
-BandDb band_db(const DesignReport& rep, size_t b, double error) {
-  const fir::Band band = engine_band(rep.bands[b]);
-  const fir::FilterType type = engine_type(rep.type);
-  BandDb r{cli::band_role(type, band), std::nullopt};
-  if (r.role == cli::BandRole::kPass) r.db = cli::ripple_db(band.value, error);
-  if (r.role == cli::BandRole::kStop) r.db = cli::attenuation_db(cli::reference_gain(type, engine_bands(rep)), error);
-  return r;
-}
-
 std::string db_figure(const std::optional<double>& db) { return db ? g(*db, 4) + " dB" : "unbounded"; }
 
 void print_band_db(std::string& out, const DesignReport& rep, const Judgement& j) {
   for (size_t b = 0; b < rep.bands.size(); ++b) {
-    if (rep.bands[b].weight == 0.0) continue;
-    const BandDb d = band_db(rep, b, j.bands[b].error);
-    if (d.role == cli::BandRole::kPass) {
+    const ReportBand& band = rep.bands[b];
+    if (!asks(band)) continue;
+    const BandDb d = band_db(rep, b, stated_error(band, j.bands[b]));
+    if (d.role == cli::BandRole::kPass && band.desired_curve) {
+      // About a curve: relative to it, or against its smallest value.
+      const std::string ripple = d.db ? db_figure(d.db) : std::string("beyond the curve");
+      if (band.relative_target > 0.0) {
+        put(out, "   band %zu: ripple %s peak to peak about D(f); largest |A - D| / |D| %s, |A - D| %s\n", b + 1,
+            ripple.c_str(), g(stated_error(band, j.bands[b])).c_str(), g(j.bands[b].error).c_str());
+      } else {
+        put(out, "   band %zu: ripple %s peak to peak about D(f) where it is smallest; largest |A - D| %s\n", b + 1,
+            ripple.c_str(), g(j.bands[b].error).c_str());
+      }
+    } else if (d.role == cli::BandRole::kPass) {
       put(out, "   band %zu: ripple %s peak to peak\n", b + 1,
           d.db ? db_figure(d.db).c_str() : "beyond the band's value");
     } else if (d.role == cli::BandRole::kStop) {
@@ -629,7 +654,8 @@ int run(const Options& o, const std::optional<firopt::Request>& given) {
         }
       }
       for (const ReportBand& b : rep.bands) {
-        if (b.weight > 0.0 && std::isfinite(b.deviation)) plot.dev = b.weight * b.deviation;
+        if ((b.weight_curve || b.weight > 0.0) && std::isfinite(weighted_deviation(b)))
+          plot.dev = weighted_deviation(b);
       }
     }
     write_output_file(o.svg, svg_plot(plot), "picture");

@@ -228,10 +228,38 @@ void hline(std::string& s, const Panel& p, double f0, double f1, double v, const
 }
 
 bool is_stopband(const DesignReport& r, const ReportBand& b) {
-  return r.type != FilterType::kDifferentiator && b.value == 0.0 && b.weight != 0.0;
+  return r.type != FilterType::kDifferentiator && !b.desired_curve && b.value == 0.0 && asks(b);
 }
 bool is_passband(const DesignReport& r, const ReportBand& b) {
-  return r.type != FilterType::kDifferentiator && b.value != 0.0 && b.weight != 0.0;
+  return r.type != FilterType::kDifferentiator && (b.desired_curve || b.value != 0.0) && asks(b);
+}
+
+// A shaped band's desired curve (e = 0) or a limit about it, |D(f)| +- e (a relative band's
+// |D(f)| (1 +- e)), in dB on the band's evaluation points, thinned to a point or two a pixel: the
+// curves are smooth. A limit at or below 0 has no level in dB and is left out there.
+std::vector<std::pair<double, double>> band_curve(const PlotInput& in, const ReportBand& b, double e, int sign) {
+  std::vector<double> f;
+  for (double x : in.f) {
+    if (x >= b.lower && x <= b.upper) f.push_back(x);
+  }
+  const size_t stride = f.size() / 2000 + 1;
+  std::vector<std::pair<double, double>> pts;
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (i % stride != 0 && i + 1 != f.size()) continue;
+    const double d = std::fabs(desired_at(b, f[i]));
+    const double v = b.relative_target > 0.0 ? d * (1.0 + sign * e) : d + sign * e;
+    if (v > 0.0) pts.emplace_back(f[i], decibels(v));
+  }
+  return pts;
+}
+
+// The forbidden region beyond a limit curve: from the curve to the level `beyond`, shaded.
+void curve_mask(std::string& s, const Panel& p, const std::vector<std::pair<double, double>>& limit, double beyond) {
+  if (limit.empty()) return;
+  std::string d = "M" + num(p.x(limit.front().first)) + "," + num(p.y(beyond));
+  for (const auto& q : limit) d += " L" + num(p.x(q.first)) + "," + num(p.y(q.second));
+  d += " L" + num(p.x(limit.back().first)) + "," + num(p.y(beyond)) + " Z";
+  s += "<path class=\"target\" d=\"" + d + "\" fill=\"" + kTargetFill + "\"/>\n";
 }
 
 // The magnitude in dB, down to below the deepest stopband level; a differentiator's amplitude
@@ -319,7 +347,10 @@ void magnitude_panel(std::string& s, const PlotInput& in, double top) {
         mask(s, p, band.lower, band.upper, decibels(t), p.y_hi + 1.0);
         hline(s, p, band.lower, band.upper, decibels(t), kTargetColour, "", "target");
       }
-      if (is_passband(*r, band)) {
+      if (is_passband(*r, band) && band.desired_curve) {
+        polyline(s, band_curve(in, band, t, 1), p, kTargetColour, 2.0, " class=\"target\"");
+        polyline(s, band_curve(in, band, t, -1), p, kTargetColour, 2.0, " class=\"target\"");
+      } else if (is_passband(*r, band)) {
         hline(s, p, band.lower, band.upper, decibels(v + t), kTargetColour, "", "target");
         if (v > t) hline(s, p, band.lower, band.upper, decibels(v - t), kTargetColour, "", "target");
       }
@@ -331,6 +362,8 @@ void magnitude_panel(std::string& s, const PlotInput& in, double top) {
       if (linear) {
         polyline(s, {{b.lower, b.value * b.lower}, {b.upper, b.value * b.upper}}, p, kDesiredColour, 2.0,
                  " class=\"desired\" stroke-dasharray=\"8 4\"");
+      } else if (b.desired_curve) {
+        polyline(s, band_curve(in, b, 0.0, 1), p, kDesiredColour, 2.0, " class=\"desired\"");
       } else if (b.value != 0.0) {
         hline(s, p, b.lower, b.upper, decibels(b.value), kDesiredColour, "", "desired");
       } else if (std::isfinite(b.deviation) && b.deviation > 0.0) {
@@ -361,13 +394,26 @@ void passband_panel(std::string& s, const PlotInput& in, size_t index, size_t ba
   const double v = std::fabs(b.value);
   const double d = std::isfinite(b.deviation) ? std::fabs(b.deviation) : 0.0;
   const double t = in.targets.size() == r.bands.size() ? in.targets[band] : 0.0;
-  double hi = decibels(v), lo = decibels(v);
+  // A shaped band's curves: the desired, and its deviation and target about it.
+  const bool shaped = static_cast<bool>(b.desired_curve);
+  std::vector<std::pair<double, double>> desired, dev_hi, dev_lo, target_hi, target_lo;
+  if (shaped) {
+    desired = band_curve(in, b, 0.0, 1);
+    if (d > 0.0) dev_hi = band_curve(in, b, d, 1), dev_lo = band_curve(in, b, d, -1);
+    if (t > 0.0) target_hi = band_curve(in, b, t, 1), target_lo = band_curve(in, b, t, -1);
+  }
+  double hi = shaped ? -1e300 : decibels(v), lo = shaped ? 1e300 : decibels(v);
   for (size_t i = 0; i < in.f.size(); ++i) {
     if (in.f[i] >= b.lower && in.f[i] <= b.upper)
       hi = std::max(hi, decibels(in.a[i])), lo = std::min(lo, decibels(in.a[i]));
   }
+  if (shaped) {
+    for (const auto* curve : {&desired, &dev_hi, &dev_lo, &target_hi, &target_lo}) {
+      for (const auto& q : *curve) hi = std::max(hi, q.second), lo = std::min(lo, q.second);
+    }
+  }
   for (const double e : {d, t}) {
-    if (e <= 0.0) continue;
+    if (e <= 0.0 || shaped) continue;
     hi = std::max(hi, decibels(v + e));
     if (v > e) lo = std::min(lo, decibels(v - e));
   }
@@ -385,16 +431,23 @@ void passband_panel(std::string& s, const PlotInput& in, size_t index, size_t ba
   if (t > 0.0) legend.push_back({"target", kTargetFill, "", true});
   const FrequencyAxis axis = frequency_axis(in.fs);
   const double shown = (p.x_hi - p.x_lo) * axis.scale;
-  const std::string title = "Band " + std::to_string(band + 1) + ", passband of gain " + tick_label(b.value, 1e-15) +
-                            ", zoomed: magnitude |A(f)| in dB";
+  const std::string gain = shaped ? "D(f) = " + b.value_text : tick_label(b.value, 1e-15);
+  const std::string title =
+      "Band " + std::to_string(band + 1) + ", passband of gain " + gain + ", zoomed: magnitude |A(f)| in dB";
   open_panel(s, p, title, legend, axis.title, "magnitude (dB)", nice_step(p.y_hi - p.y_lo, 6),
              nice_step(shown, 8) / axis.scale, in.report, axis.scale);
-  if (t > 0.0) {
+  if (shaped) {
+    curve_mask(s, p, target_hi, p.y_hi + 1.0);
+    curve_mask(s, p, target_lo, p.y_lo - 1.0);
+    polyline(s, desired, p, kDesiredColour, 2.0, " class=\"desired\"");
+    polyline(s, dev_hi, p, kLimitColour, 2.0, " class=\"deviation\" stroke-dasharray=\"6 4\"");
+    polyline(s, dev_lo, p, kLimitColour, 2.0, " class=\"deviation\" stroke-dasharray=\"6 4\"");
+  } else if (t > 0.0) {
     mask(s, p, b.lower, b.upper, decibels(v + t), p.y_hi + 1.0);
     if (v > t) mask(s, p, b.lower, b.upper, decibels(v - t), p.y_lo - 1.0);
   }
-  hline(s, p, b.lower, b.upper, decibels(v), kDesiredColour, "", "desired");
-  if (d > 0.0) {
+  if (!shaped) hline(s, p, b.lower, b.upper, decibels(v), kDesiredColour, "", "desired");
+  if (d > 0.0 && !shaped) {
     hline(s, p, b.lower, b.upper, decibels(v + d), kLimitColour, "6 4", "deviation");
     if (v > d) hline(s, p, b.lower, b.upper, decibels(v - d), kLimitColour, "6 4", "deviation");
   }

@@ -1,7 +1,8 @@
 // The response as a self-contained SVG picture, in panels: the magnitude in dB (a
-// differentiator: the amplitude, linear), with the bands shaded, the desired values and the
-// targets as a mask; with a band table, each passband zoomed in its own panel in dB against its
-// deviation and target, and the weighted error of each band against +-dev; last the impulse
+// differentiator: the amplitude, linear), with the bands shaded, the desired values (a shaped
+// band's curve) and the targets as a mask; with a band table, each passband zoomed in its own
+// panel in dB against its deviation and target (about a curve: D(f)(1 +- T) for a relative
+// target, D(f) +- T otherwise), and the weighted error of each band against +-dev; last the impulse
 // response as stems. A curve of more points than pixel columns is drawn as its extent per column. Every curve is
 // clipped to its panel; a legend names the curves. With a sampling rate the frequency axes are labelled in Hz (kHz from
 // 2 kHz up); the positions stay in cycles per sample.

@@ -26,6 +26,7 @@
 #include "firopt/outcome.h"
 #include "firopt/request.h"
 #include "firopt/search.h"
+#include "firopt/spec.h"
 #include "firopt/warnings.h"
 #include "firresp/band_check.h"
 #include "firresp/design_json.h"
@@ -85,8 +86,9 @@ std::string word(const py::handle& obj, unsigned accept) {
   return text;
 }
 
-// A band: (lower, upper, value), (lower, upper, value, weight) or a Band. The fourth item of a
-// tuple may also be a target as --band writes it ("atten=80").
+// A band: (lower, upper, value), (lower, upper, value, weight) or a Band. VALUE and WEIGHT may be
+// numbers or expressions in f, as str ("(sinc(f/fs/8)/sinc(f/fs))^4"); the fourth item of a tuple
+// may also be a target as --band writes it ("atten=80").
 struct Band {
   py::object lower, upper, value, weight, dev, ripple_db, atten_db;
 };
@@ -95,14 +97,15 @@ std::string band_text(const py::handle& item) {
   std::vector<std::string> fields;
   if (py::isinstance<Band>(item)) {
     const Band& b = item.cast<const Band&>();
-    fields = {word(b.lower, kReal), word(b.upper, kReal), word(b.value, kReal)};
-    if (!b.weight.is_none()) fields.push_back(word(b.weight, kReal));
+    fields = {word(b.lower, kReal), word(b.upper, kReal), word(b.value, kReal | kText)};
+    if (!b.weight.is_none()) fields.push_back(word(b.weight, kReal | kText));
     if (!b.dev.is_none()) fields.push_back("dev=" + word(b.dev, kReal));
     if (!b.ripple_db.is_none()) fields.push_back("ripple=" + word(b.ripple_db, kReal));
     if (!b.atten_db.is_none()) fields.push_back("atten=" + word(b.atten_db, kReal));
   } else if (py::isinstance<py::sequence>(item) && !py::isinstance<py::str>(item) && !py::isinstance<py::bytes>(item)) {
     const py::sequence items = py::reinterpret_borrow<py::sequence>(item);
-    for (std::size_t i = 0; i < items.size(); ++i) fields.push_back(word(items[i], i == 3 ? kReal | kText : kReal));
+    // VALUE and WEIGHT may be expressions in f; the fourth item also a target.
+    for (std::size_t i = 0; i < items.size(); ++i) fields.push_back(word(items[i], i >= 2 ? kReal | kText : kReal));
   } else {
     fields.push_back(word(item, 0));
   }
@@ -111,25 +114,45 @@ std::string band_text(const py::handle& item) {
   return text;
 }
 
-// The request as firopt's command line would give it, checked by firopt.
+// The request as firopt's command line would give it, checked by firopt. A spec (a dict, or JSON
+// text in the form of firopt's --spec FILE) fills what the other arguments leave as None, as the
+// file fills what the command line lacks.
 firopt::Request request_of(const py::object& taps, const py::object& bands, const py::object& type,
                            const py::object& fs, const py::object& grid_density, const py::object& classic,
-                           const py::object& quantize) {
+                           const py::object& quantize, const py::object& spec = py::none()) {
   firopt::CommandLine line;
-  line.taps = word(taps, kWhole | kText);
-  line.type = word(type, kText);
-  line.grid = word(grid_density, kWhole);
+  if (!taps.is_none()) line.taps = word(taps, kWhole | kText);
+  if (!type.is_none()) line.type = word(type, kText);
+  if (!grid_density.is_none()) line.grid = word(grid_density, kWhole);
   if (!fs.is_none()) line.fs = word(fs, kReal);
   if (!quantize.is_none()) line.quantize = word(quantize, kWhole);
   if (!is_bool(classic)) {
     throw py::value_error("classic must be True or False, not " + word(classic, 0));
   }
   line.classic = classic.cast<bool>();
-  if (py::isinstance<Band>(bands) || !py::isinstance<py::sequence>(bands) || py::isinstance<py::str>(bands)) {
-    throw py::value_error("bands must be a list of (lower, upper, value[, weight]) tuples or firdesign.Band, not " +
-                          word(bands, 0));
+  if (!bands.is_none() || spec.is_none()) {
+    if (py::isinstance<Band>(bands) || !py::isinstance<py::sequence>(bands) || py::isinstance<py::str>(bands)) {
+      throw py::value_error("bands must be a list of (lower, upper, value[, weight]) tuples or firdesign.Band, not " +
+                            word(bands, 0));
+    }
+    for (const py::handle item : py::reinterpret_borrow<py::sequence>(bands)) line.bands.push_back(band_text(item));
   }
-  for (const py::handle item : py::reinterpret_borrow<py::sequence>(bands)) line.bands.push_back(band_text(item));
+  if (!spec.is_none()) {
+    std::string text;
+    if (py::isinstance<py::str>(spec)) {
+      text = spec.cast<std::string>();
+    } else if (py::isinstance<py::dict>(spec)) {
+      try {
+        text = py::module_::import("json").attr("dumps")(spec).cast<std::string>();
+      } catch (const py::error_already_set& e) {
+        throw py::value_error(std::string("spec: not JSON: ") + e.what());
+      }
+    } else {
+      throw py::value_error("spec must be a dict or JSON text in firopt's --spec form, not " + word(spec, 0));
+    }
+    const std::string problem = firopt::read_spec_text(text, "spec", line);
+    if (!problem.empty()) throw py::value_error(problem);
+  }
   const firopt::Checked checked = firopt::check_request(line);
   if (!checked.request) throw py::value_error(checked.message);
   firopt::Request request = *checked.request;
@@ -241,8 +264,24 @@ firresp::JsonDesign design_of(const firopt::Request& request, const std::vector<
   d["grid_density"] = request.req.grid_density;
   d["fs"] = request.fs ? nlohmann::ordered_json(*request.fs) : nlohmann::ordered_json(nullptr);
   d["bands"] = nlohmann::ordered_json::array();
-  for (const fir::Band& b : request.given) {
-    d["bands"].push_back({{"lower", b.lower}, {"upper", b.upper}, {"value", b.value}, {"weight", b.weight}});
+  for (std::size_t i = 0; i < request.given.size(); ++i) {
+    // A shaped band as firopt writes it: its expressions, and no weight where a relative target
+    // gives it one (its target then says which).
+    const fir::Band& b = request.given[i];
+    const firopt::BandText& text = request.texts[i];
+    const bool relative = text.weight.empty() && request.req.bands[i].weight_curve;
+    nlohmann::ordered_json band = {{"lower", b.lower}, {"upper", b.upper}};
+    band["value"] = text.value.empty() ? nlohmann::ordered_json(b.value) : nlohmann::ordered_json(text.value);
+    band["weight"] = !text.weight.empty() ? nlohmann::ordered_json(text.weight)
+                     : relative           ? nlohmann::ordered_json(nullptr)
+                                          : nlohmann::ordered_json(b.weight);
+    if (relative) band["target"] = {{"ripple_db", request.targets[i].given}};
+    band["deviation"] = 0.0;
+    d["bands"].push_back(band);
+  }
+  if (!request.targets.empty()) {
+    d["targets"] = nlohmann::ordered_json::array();
+    for (const firopt::Target& t : request.targets) d["targets"].push_back(t.bound);
   }
   d["deviation"] = 0.0;
   d["passes"] = 0;
@@ -251,9 +290,10 @@ firresp::JsonDesign design_of(const firopt::Request& request, const std::vector<
   d["coefficients"] = taps;
   firresp::JsonDesign design = firresp::parse_design_json(d.dump(), "h");
   for (std::size_t b = 0; b < design.design.bands.size(); ++b) {
-    design.design.bands[b].deviation = request.targets.empty() ? HUGE_VAL : request.targets[b].bound;
+    firresp::ReportBand& band = design.design.bands[b];
+    band.deviation = request.targets.empty() ? HUGE_VAL : request.targets[b].bound;
+    if (band.weight_curve) band.level = request.targets.empty() ? HUGE_VAL : 1.0;
   }
-  for (const firopt::Target& t : request.targets) design.targets.push_back(t.bound);
   return design;
 }
 
@@ -320,7 +360,7 @@ Bad input raises ValueError with firopt's one-line message; a design that cannot
 DesignError. Designs release the GIL, so threads can design in parallel.)";
 
 const char* const kDesignDoc =
-    R"(design(taps, bands, *, type="bandpass", fs=None, grid_density=16, classic=False, quantize=None) -> Design
+    R"(design(taps=None, bands=None, *, type=None, fs=None, grid_density=None, classic=False, quantize=None, spec=None) -> Design
 
 Design an equiripple linear-phase FIR filter, as firopt does.
 
@@ -330,13 +370,17 @@ bands         a list, in ascending order, of (lower, upper, value), (lower, uppe
               or Band(lower, upper, value, weight=None, dev=None, ripple_db=None, atten_db=None);
               edges in cycles per sample (0 to 0.5), or in Hz with fs. A tuple's fourth item may
               also be a target as firopt's --band writes it: "dev=0.01", "ripple=0.1", "atten=80".
-type          "bandpass" (lowpass, highpass, bandpass, bandstop), "differentiator" (value: the
-              slope) or "hilbert".
+              value and weight may be expressions in f (in Hz with fs), as str: a shaped band,
+              "(sinc(f/fs/8)/sinc(f/fs))^4"; a ripple target about such a curve is relative to it.
+type          "bandpass" (the default: lowpass, highpass, bandpass, bandstop), "differentiator"
+              (value: the slope) or "hilbert".
 fs            the sampling rate in Hz, or None.
-grid_density  1 to 1024.
+grid_density  1 to 1024 (default 16).
 classic       the console program's exchange (optimal on the grid) instead of the refined one.
 quantize      B, 1 to 31: coefficients rounded to multiples of 2^-B, the targets judged on them;
               with taps="auto" the length grows until the integers meet.
+spec          a dict, or JSON text, in the form of firopt's --spec FILE (or firopt's own JSON):
+              it gives what the arguments above leave as None; bands given here replace its.
 
 Raises ValueError (firopt's message) for a bad value and DesignError when the engine refuses the
 design, a quantized coefficient exceeds 32 bits, or no length meets the targets. The GIL is
@@ -348,7 +392,8 @@ Judge the coefficients h (a sequence of 3 to 4095 numbers) against bands, as fir
 design of firopt: the largest error of each band on 2048 evaluation points with the band edges
 and the design grid, peaks refined, and the alternation on the design grid, allowing for the
 rounding of doubles only. Bands, type, fs and grid_density are as for design(); with targets,
-each band is weighted 1/target.
+each band is weighted 1/target. A shaped band is judged against its own curve D(f): its errors
+|A - D|, and for a ripple target about the curve |A - D| / |D| ("max_relative_error").
 
 check(design), a Design and no bands, is `firresp --design` on its JSON: its own bands, type, fs
 and grid, its extremal frequencies joined to the grid, a quantized design's integers judged with
@@ -394,10 +439,13 @@ PYBIND11_MODULE(_firdesign, m) {
 Band(lower, upper, value, weight=None, dev=None, ripple_db=None, atten_db=None)
 
 lower, upper  the edges, in cycles per sample or in Hz with the design's fs;
-value         the desired gain (a differentiator's slope);
-weight        the weight of the band's error (1 when neither it nor a target is given);
+value         the desired gain (a differentiator's slope), or an expression in f as str: a
+              shaped band, "(sinc(f/fs/8)/sinc(f/fs))^4" (f in Hz with the design's fs);
+weight        the weight of the band's error (1 when neither it nor a target is given), a
+              number or an expression in f;
 dev           target: the largest error allowed (relative to slope x f for a differentiator);
-ripple_db     target: peak-to-peak ripple in dB about a nonzero value;
+ripple_db     target: peak-to-peak ripple in dB about a nonzero value (about a shaped value:
+              relative to it, |A - D| / |D| <= T);
 atten_db      target: attenuation in dB below the largest value, for a band of value 0.
 
 Either every band of a design carries one target or none does. Values are checked by design().)")
@@ -408,8 +456,8 @@ Either every band of a design carries one target or none does. Values are checke
            py::arg("dev") = py::none(), py::arg("ripple_db") = py::none(), py::arg("atten_db") = py::none())
       .def_readwrite("lower", &Band::lower, "The lower edge.")
       .def_readwrite("upper", &Band::upper, "The upper edge.")
-      .def_readwrite("value", &Band::value, "The desired gain (a differentiator's slope).")
-      .def_readwrite("weight", &Band::weight, "The weight, or None.")
+      .def_readwrite("value", &Band::value, "The desired gain (a differentiator's slope), or an expression in f.")
+      .def_readwrite("weight", &Band::weight, "The weight, an expression in f, or None.")
       .def_readwrite("dev", &Band::dev, "The largest error allowed, or None.")
       .def_readwrite("ripple_db", &Band::ripple_db, "The passband ripple in dB, or None.")
       .def_readwrite("atten_db", &Band::atten_db, "The attenuation in dB, or None.")
@@ -537,8 +585,9 @@ unless taps="auto". to_json() gives firopt's --format json text.)")
   m.def(
       "design",
       [](const py::object& taps, const py::object& bands, const py::object& type, const py::object& fs,
-         const py::object& grid_density, const py::object& classic, const py::object& quantize) {
-        const firopt::Request request = request_of(taps, bands, type, fs, grid_density, classic, quantize);
+         const py::object& grid_density, const py::object& classic, const py::object& quantize,
+         const py::object& spec) {
+        const firopt::Request request = request_of(taps, bands, type, fs, grid_density, classic, quantize, spec);
         std::shared_ptr<Result> result;
         {
           py::gil_scoped_release unlocked;
@@ -547,9 +596,9 @@ unless taps="auto". to_json() gives firopt's --format json text.)")
         Design d{result, json_loads(result->json())};
         return d;
       },
-      kDesignDoc, py::arg("taps"), py::arg("bands"), py::kw_only(), py::arg("type") = "bandpass",
-      py::arg("fs") = py::none(), py::arg("grid_density") = 16, py::arg("classic") = false,
-      py::arg("quantize") = py::none());
+      kDesignDoc, py::arg("taps") = py::none(), py::arg("bands") = py::none(), py::kw_only(),
+      py::arg("type") = py::none(), py::arg("fs") = py::none(), py::arg("grid_density") = py::none(),
+      py::arg("classic") = false, py::arg("quantize") = py::none(), py::arg("spec") = py::none());
 
   m.def(
       "check",

@@ -18,8 +18,8 @@ class Band:
 
     lower: Real
     upper: Real
-    value: Real
-    weight: Real | None
+    value: Real | str
+    weight: Real | str | None
     dev: Real | None
     ripple_db: Real | None
     atten_db: Real | None
@@ -27,18 +27,19 @@ class Band:
         self,
         lower: Real,
         upper: Real,
-        value: Real,
-        weight: Real | None = None,
+        value: Real | str,
+        weight: Real | str | None = None,
         dev: Real | None = None,
         ripple_db: Real | None = None,
         atten_db: Real | None = None,
     ) -> None: ...
 
+# VALUE and WEIGHT may be expressions in f, as str ("(sinc(f/fs/8)/sinc(f/fs))^4").
 BandLike = Union[
     Band,
-    Tuple[Real, Real, Real],
-    Tuple[Real, Real, Real, Union[Real, str]],
-    Sequence[Real],
+    Tuple[Real, Real, Union[Real, str]],
+    Tuple[Real, Real, Union[Real, str], Union[Real, str]],
+    Sequence[Union[Real, str]],
 ]
 
 class Design:
@@ -103,14 +104,15 @@ class Design:
     def to_json(self) -> str: ...
 
 def design(
-    taps: int | SupportsIndex | Literal["auto"],
-    bands: Sequence[BandLike],
+    taps: int | SupportsIndex | Literal["auto"] | None = None,
+    bands: Sequence[BandLike] | None = None,
     *,
-    type: FilterType = "bandpass",
+    type: FilterType | None = None,
     fs: Real | None = None,
-    grid_density: int = 16,
+    grid_density: int | None = None,
     classic: bool = False,
     quantize: int | None = None,
+    spec: dict[str, Any] | str | None = None,
 ) -> Design: ...
 def check(
     h: npt.ArrayLike,

@@ -473,6 +473,29 @@ INSTANTIATE_TEST_SUITE_P(
                 "band 1: lower edge -0.1 is below 0"},
         Hostile{"band_runs_downwards", with([](Json& d) { d["bands"][1]["upper"] = 0.15; }),
                 "band 2: lower edge 0.2 is above the upper edge 0.15: a band runs upwards"},
+        // A shaped band's expressions, as firopt writes them: bad ones name the band.
+        Hostile{"value_expression_unclosed", with([](Json& d) { d["bands"][0]["value"] = "sinc(f"; }),
+                "d.json: band 1: \"value\" \"sinc(f\": missing parenthesis at character 7"},
+        Hostile{"value_expression_unknown_function", with([](Json& d) { d["bands"][0]["value"] = "foo(f)"; }),
+                "d.json: band 1: \"value\" \"foo(f)\": unknown function \"foo\" at character 1"},
+        Hostile{"value_curve_not_finite", with([](Json& d) { d["bands"][0]["value"] = "1/f"; }),
+                "d.json: band 1: \"value\" \"1/f\" is not finite at f = 0"},
+        Hostile{"weight_curve_negative", with([](Json& d) { d["bands"][1]["weight"] = "f-0.3"; }),
+                "d.json: band 2: \"weight\" \"f-0.3\" is negative at f = 0.2 (-0.1)"},
+        Hostile{"weight_null_without_a_relative_target", with([](Json& d) { d["bands"][0]["weight"] = nullptr; }),
+                "d.json: band 1: \"weight\" is null: only a ripple target"},
+        Hostile{"relative_target_about_a_curve_through_zero", with([](Json& d) {
+                  d["bands"][0]["value"] = "f-0.05";
+                  d["bands"][0]["weight"] = nullptr;
+                  d["bands"][0]["target"] = {{"ripple_db", 0.1}};
+                  d["targets"] = {0.01, 0.01};
+                }),
+                "d.json: band 1: \"value\" \"f-0.05\" is 0 at f = 0.05: a ripple target about it is relative"},
+        Hostile{"differentiator_value_curve", with([](Json& d) {
+                  d["type"] = "differentiator";
+                  d["bands"][0]["value"] = "f";
+                }),
+                "d.json: band 1: \"value\" \"f\": a differentiator's value is its slope, a number"},
         Hostile{"deviation_negative", with([](Json& d) { d["deviation"] = -0.1; }), "\"deviation\" is -0.1, below 0"},
         Hostile{"deviation_missing", with([](Json& d) { d.erase("deviation"); }), "\"deviation\" is missing"},
         Hostile{"stop_unknown", with([](Json& d) { d["stop"] = "maybe"; }),

@@ -308,7 +308,7 @@ for (const p of panels) {
   if (!clip) { problems.push(p.id + ': no clip'); continue; }
   const c = [clip.x.baseVal.value, clip.y.baseVal.value, clip.width.baseVal.value, clip.height.baseVal.value];
   if (c.some((v, k) => Math.abs(v - [x, y, w, h][k]) > 0.01)) problems.push(p.id + ': clip is not the frame');
-  const plotted = [...p.querySelectorAll('polyline, polygon, circle, rect.band, rect.target, line.stem, line.desired, line.deviation, line.target')];
+  const plotted = [...p.querySelectorAll('polyline, polygon, path, circle, rect.band, rect.target, line.stem, line.desired, line.deviation, line.target')];
   if (plotted.length === 0) problems.push(p.id + ': nothing plotted');
   for (const e of plotted) {
     const g = e.closest('g.content');
@@ -466,46 +466,56 @@ TEST_P(DesignLayout, EveryElementDrawnAndLaidOut) {
   ExpectLaidOut(browser, r, c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Firopt, DesignLayout,
-                         ::testing::Values(
-                             // The integers miss the stopband target: the mask, and the doubles beside them.
-                             DesignPlot{"quantized_antialias_83",
-                                        {"--taps", "83", "--quantize", "16", "--fs", "96000", "--band",
-                                         "0,20000,1,ripple=0.1", "--band", "24000,48000,0,atten=80"},
-                                        4,
-                                        1,
-                                        {"target", "before quantization", "deviation", "desired gain"},
-                                        {},
-                                        {"target", "before-quantization", "passband"},
-                                        false},
-                             // Two passbands of gains 1 and 0.5, each in its own panel in dB.
-                             DesignPlot{"two_passbands",
-                                        {"--taps", "61", "--band", "0,0.1,1", "--band", "0.15,0.25,0,10", "--band",
-                                         "0.3,0.5,0.5"},
-                                        0,
-                                        2,
-                                        {"deviation", "desired gain"},
-                                        {"target", "before quantization"},
-                                        {"passband", "desired"},
-                                        false},
-                             // 1023 taps: the curves as envelopes.
-                             DesignPlot{"lowpass_1023",
-                                        {"--taps", "1023", "--band", "0,0.2,1", "--band", "0.2063,0.5,0,10"},
-                                        0,
-                                        1,
-                                        {"deviation"},
-                                        {"target"},
-                                        {"response", "band-error"},
-                                        true},
-                             // A Hilbert transformer has no stopband: no stopband legend, a floor near its band.
-                             DesignPlot{"hilbert_31",
-                                        {"--taps", "31", "--type", "hilbert", "--band", "0.05,0.45,1"},
-                                        0,
-                                        1,
-                                        {"desired gain"},
-                                        {"deviation", "target"},
-                                        {"response"},
-                                        false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Firopt, DesignLayout,
+    ::testing::Values(
+        // The integers miss the stopband target: the mask, and the doubles beside them.
+        DesignPlot{"quantized_antialias_83",
+                   {"--taps", "83", "--quantize", "16", "--fs", "96000", "--band", "0,20000,1,ripple=0.1", "--band",
+                    "24000,48000,0,atten=80"},
+                   4,
+                   1,
+                   {"target", "before quantization", "deviation", "desired gain"},
+                   {},
+                   {"target", "before-quantization", "passband"},
+                   false},
+        // Two passbands of gains 1 and 0.5, each in its own panel in dB.
+        DesignPlot{"two_passbands",
+                   {"--taps", "61", "--band", "0,0.1,1", "--band", "0.15,0.25,0,10", "--band", "0.3,0.5,0.5"},
+                   0,
+                   2,
+                   {"deviation", "desired gain"},
+                   {"target", "before quantization"},
+                   {"passband", "desired"},
+                   false},
+        // 1023 taps: the curves as envelopes.
+        DesignPlot{"lowpass_1023",
+                   {"--taps", "1023", "--band", "0,0.2,1", "--band", "0.2063,0.5,0,10"},
+                   0,
+                   1,
+                   {"deviation"},
+                   {"target"},
+                   {"response", "band-error"},
+                   true},
+        // A shaped passband: its desired curve, and the mask of its ripple target about it.
+        DesignPlot{"cic_compensator",
+                   {"--fs", "48000", "--taps", "auto", "--band", "0,8640,(sinc(f/fs/8)/sinc(f/fs))^4,ripple=0.1",
+                    "--band", "14400,24000,0,atten=60"},
+                   0,
+                   1,
+                   {"target", "desired gain", "desired +- deviation"},
+                   {"before quantization"},
+                   {"desired", "target", "deviation", "passband"},
+                   false},
+        // A Hilbert transformer has no stopband: no stopband legend, a floor near its band.
+        DesignPlot{"hilbert_31",
+                   {"--taps", "31", "--type", "hilbert", "--band", "0.05,0.45,1"},
+                   0,
+                   1,
+                   {"desired gain"},
+                   {"deviation", "target"},
+                   {"response"},
+                   false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

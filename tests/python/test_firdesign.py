@@ -17,6 +17,10 @@ import firdesign
 from firdesign import Band
 
 LOWPASS = [(0, 0.08, 1), (0.16, 0.5, 0)]
+# A shaped band: the compensator of a 4-stage CIC decimating by 8, flat within 0.1 dB about its curve.
+CIC = "(sinc(f/fs/8)/sinc(f/fs))^4"
+CIC_BANDS = [(0, 8640, CIC, "ripple=0.1"), (14400, 24000, 0, "atten=60")]
+CIC_WORDS = f"--fs 48000 --band 0,8640,{CIC},ripple=0.1 --band 14400,24000,0,atten=60"
 
 # design()'s arguments, and firopt's words for the same request.
 SAME_DESIGNS = [
@@ -64,6 +68,12 @@ SAME_DESIGNS = [
         dict(taps="auto", quantize=15, bands=[(0, 0.2, 1, "ripple=0.5"), (0.25, 0.5, 0, "atten=60")]),
         "--taps auto --quantize 15 --band 0,0.2,1,ripple=0.5 --band 0.25,0.5,0,atten=60",
         id="auto-quantize",
+    ),
+    pytest.param(dict(taps="auto", fs=48000, bands=CIC_BANDS), "--taps auto " + CIC_WORDS, id="shaped-auto"),
+    pytest.param(
+        dict(taps=41, bands=[Band(0, 0.2, "1-2*f"), Band(0.25, 0.5, 0, "1+10*f")]),
+        "--taps 41 --band 0,0.2,1-2*f --band 0.25,0.5,0,1+10*f",
+        id="shaped-weight",
     ),
 ]
 
@@ -143,6 +153,9 @@ BAD_INPUTS = [
     (firdesign.design, dict(taps=24, bands=None),
      "bands must be a list of (lower, upper, value[, weight]) tuples or firdesign.Band, not None"),
     (firdesign.design, dict(taps=24, bands=LOWPASS, classic=1), "classic must be True or False, not 1"),
+    (firdesign.design, dict(spec=42), "spec must be a dict or JSON text in firopt's --spec form, not 42"),
+    (firdesign.design, dict(spec={"taps": 24, "bands": [{"lower": 0, "upper": 0.1, "desired": "sinc(f"}]}),
+     "--spec spec: band 1: VALUE \"sinc(f\": missing parenthesis at character 7"),
     (firdesign.check, dict(h=[[1, 2], [3, 4]], bands=LOWPASS),
      "h must be a one-dimensional sequence of numbers, not [[1, 2], [3, 4]]"),
     (firdesign.check, dict(h=[1, 2, "x"], bands=LOWPASS),
@@ -167,6 +180,24 @@ def test_a_bad_value_raises_value_error_with_one_line(function, arguments, messa
     with pytest.raises(ValueError) as raised:
         function(**arguments)
     assert str(raised.value) == message
+
+
+@pytest.mark.parametrize(
+    "bands, words",
+    [
+        ([(0, 0.1, "sinc(f"), (0.2, 0.5, 0)], ["--band", "0,0.1,sinc(f", "--band", "0.2,0.5,0"]),
+        ([Band(0, 0.1, 1), Band(0.2, 0.5, 0, "exp(g)")], ["--band", "0,0.1,1", "--band", "0.2,0.5,0,exp(g)"]),
+        ([(0, 0.1, "1/f"), (0.2, 0.5, 0)], ["--band", "0,0.1,1/f", "--band", "0.2,0.5,0"]),
+    ],
+    ids=["value-unclosed", "weight-unknown-variable", "value-not-finite"],
+)
+def test_a_bad_expression_gets_firopts_message(bands, words):
+    done = subprocess.run([os.environ["FIROPT"], "--taps", "24", *words], capture_output=True, text=True, check=False)
+    with pytest.raises(ValueError) as raised:
+        firdesign.design(24, bands)
+    assert done.returncode == 2
+    assert done.stderr == f"firopt: {raised.value}\n"
+    assert "VALUE" in str(raised.value) or "WEIGHT" in str(raised.value)
 
 
 def test_design_messages_are_firopts():
@@ -236,8 +267,9 @@ def firresp(*args):
     [
         dict(taps=64, bands=[(0, 4000, 1), (6000, 24000, 0, 10)], fs=48000),
         dict(taps=63, quantize=12, bands=[(0, 0.2, 1, "ripple=0.5"), (0.25, 0.5, 0, "atten=50")]),
+        dict(taps="auto", fs=48000, bands=CIC_BANDS),
     ],
-    ids=["design-in-hz", "quantized-with-targets"],
+    ids=["design-in-hz", "quantized-with-targets", "shaped-with-targets"],
 )
 def test_check_of_a_design_is_firresps(arguments, tmp_path):
     d = firdesign.design(**arguments)
@@ -248,17 +280,51 @@ def test_check_of_a_design_is_firresps(arguments, tmp_path):
     assert firdesign.check(d) == expected
 
 
-def test_check_of_coefficients_is_firresps_of_a_list(tmp_path):
-    bands = [(0, 4000, 1, "ripple=0.2"), (6000, 24000, 0, "atten=60")]
-    h = firdesign.design(64, bands, fs=48000).coefficients
+@pytest.mark.parametrize(
+    "taps, bands, words, moved, verdict",
+    [
+        (64, [(0, 4000, 1, "ripple=0.2"), (6000, 24000, 0, "atten=60")],
+         "--fs 48000 --band 0,4000,1,ripple=0.2 --band 6000,24000,0,atten=60", 0.0, "optimal"),
+        (25, CIC_BANDS, CIC_WORDS, 0.0, "optimal"),
+        (25, CIC_BANDS, CIC_WORDS, 1e-7, "not-equiripple"),
+    ],
+    ids=["lowpass", "shaped", "shaped-altered"],
+)
+def test_check_of_coefficients_is_firresps_of_a_list(taps, bands, words, moved, verdict, tmp_path):
+    h = firdesign.design(taps, bands, fs=48000).coefficients
+    h[3] += moved
+    h[-4] += moved
     path = tmp_path / "list.txt"
     path.write_text("".join(f"{x!r}\n" for x in h.tolist()))
-    expected = firresp("--fs", "48000", "--band", "0,4000,1,ripple=0.2", "--band", "6000,24000,0,atten=60", path)
+    expected = firresp(*words.split(), path)
     result = firdesign.check(h, bands, fs=48000)
-    assert result["verdict"] == expected["verdict"] == "optimal"
+    assert result["verdict"] == expected["verdict"] == verdict
     for mine, theirs in zip(result["bands"], expected["bands"]):
+        assert mine["desired"] == theirs["desired"]
         assert mine["file"]["max_error"] == theirs["file"]["max_error"]
         assert mine["meets"] == theirs["meets"]
+
+
+SPEC = {"taps": "auto", "fs": 48000,
+        "bands": [{"lower": 0, "upper": 8640, "desired": CIC, "ripple_db": 0.1},
+                  {"lower": 14400, "upper": 24000, "desired": 0, "atten_db": 60}]}
+
+
+@pytest.mark.parametrize(
+    "arguments, words",
+    [
+        (dict(spec=SPEC), []),
+        (dict(spec=json.dumps(SPEC)), []),
+        (dict(taps=31, spec=SPEC), ["--taps", "31"]),
+        (dict(bands=[(0, 8000, CIC, "dev=0.01"), (14400, 24000, 0, "dev=0.001")], spec=SPEC),
+         ["--band", f"0,8000,{CIC},dev=0.01", "--band", "14400,24000,0,dev=0.001"]),
+    ],
+    ids=["dict", "text", "taps-given", "bands-given"],
+)
+def test_a_spec_designs_what_firopt_designs_from_it(arguments, words, firopt, tmp_path):
+    path = tmp_path / "spec.json"
+    path.write_text(json.dumps(SPEC))
+    assert firdesign.design(**arguments).to_json() == firopt("--spec", str(path), *words, "--format", "json")
 
 
 @pytest.mark.parametrize(
