@@ -1,7 +1,8 @@
 // The designer page in headless Chromium, driven as a person drives it: designs typed into the
-// form are firopt's (the native program's JSON for the same options), a bad edge is shown beside
-// its field and in the alert while the last good design stays, and the scripts' door
-// (window.firdesign) answers as the form does. A screenshot of each design is kept.
+// form are firopt's (the native program's JSON for the same options), a long design is ended by
+// the next change, a bad edge is shown beside its field and in the alert while the last good
+// design stays, and the scripts' door (window.firdesign) answers as the form does. A screenshot
+// of each design is kept.
 //
 //   node designer_test.cjs --check form|same-doubles --page designer.html --firopt PATH
 //        --chromium PATH --modules NODE_MODULES --artefacts DIR
@@ -144,6 +145,16 @@ async function main() {
       await page.screenshot({ path: path.join(opt.artefacts, `${d.name}.png`), fullPage: true });
     }
     if (opt.check === 'same-doubles') return;
+
+    // A long design runs in the worker: the page answers meanwhile, and the next change ends it
+    // (left to run, the 2047 taps would outlast the wait for the 31).
+    await typeInto(page, '#taps', '2047');
+    await page.waitForFunction(() => document.body.dataset.state === 'designing', { polling: 'mutation' });
+    check(await page.evaluate(() => document.querySelectorAll('#bands tbody tr').length) === 3, 'the page answers while 2047 taps are designed');
+    await typeInto(page, '#taps', '31');
+    const state = await settled(page);
+    const taps = JSON.parse(await page.$eval('#export-json', (e) => e.value)).taps;
+    check(state === 'shown' && taps === 31, `the next change ends the long design and is shown (${state}, ${taps} taps)`);
 
     // A bad edge: said beside the field and in the alert; the last good design stays.
     const before = await page.$eval('#export-json', (e) => e.value);

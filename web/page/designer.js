@@ -480,8 +480,8 @@
     });
     chart($('plot-error'), 'Weighted error', xLabel, 'error', xs, [
       { options: { label: 'weighted error', stroke: '#1f5fbf', spanGaps: false }, data: err },
-      { options: { label: '± deviation', stroke: '#6b7280', dash: [4, 4] }, data: fs.map(() => j.deviation) },
-      { options: { label: '', stroke: '#6b7280', dash: [4, 4] }, data: fs.map(() => -j.deviation) },
+      { options: { label: 'deviation', stroke: '#6b7280', dash: [4, 4] }, data: fs.map(() => j.deviation) },
+      { options: { label: '−deviation', stroke: '#6b7280', dash: [4, 4] }, data: fs.map(() => -j.deviation) },
     ]);
 
     // The impulse response, a point per tap.
