@@ -8,11 +8,34 @@ namespace cli {
 
 namespace {
 
-bool counts(const fir::Band& b) { return b.weight != 0.0; }
+bool counts(const fir::Band& b) { return b.weight != 0.0 || b.weight_curve; }
+
+// The samples a curve is read at to find its largest value over a band.
+constexpr int kCurveSamples = 1024;
+
+double largest_desired(const fir::Band& b) {
+  double g = 0.0;
+  for (int i = 0; i <= kCurveSamples; ++i) {
+    const double f = b.lower + (b.upper - b.lower) * (static_cast<double>(i) / kCurveSamples);
+    g = std::max(g, std::fabs(b.desired_curve(f)));
+  }
+  return g;
+}
 
 }  // namespace
 
+double smallest_desired(const fir::Band& b) {
+  if (!b.desired_curve) return std::fabs(b.value);
+  double g = std::fabs(b.desired_curve(b.lower));
+  for (int i = 1; i <= kCurveSamples; ++i) {
+    const double f = b.lower + (b.upper - b.lower) * (static_cast<double>(i) / kCurveSamples);
+    g = std::min(g, std::fabs(b.desired_curve(f)));
+  }
+  return g;
+}
+
 BandRole band_role(fir::FilterType type, const fir::Band& band) {
+  if (band.desired_curve) return BandRole::kPass;
   if (band.value == 0.0) return BandRole::kStop;
   return type == fir::FilterType::kDifferentiator ? BandRole::kSlope : BandRole::kPass;
 }
@@ -30,10 +53,12 @@ std::string filter_kind(fir::FilterType type, const std::vector<fir::Band>& band
   std::string pattern;
   std::vector<double> gains;
   for (const fir::Band& b : sorted) {
-    const char c = b.value == 0.0 ? 'S' : 'P';
-    if (!pattern.empty() && pattern.back() == c && (c == 'S' || gains.back() == std::fabs(b.value))) continue;
+    const char c = band_role(type, b) == BandRole::kStop ? 'S' : 'P';
+    // A shaped passband has no one gain: it equals no other.
+    const double gain = b.desired_curve ? std::nan("") : std::fabs(b.value);
+    if (!pattern.empty() && pattern.back() == c && (c == 'S' || gains.back() == gain)) continue;
     pattern += c;
-    if (c == 'P') gains.push_back(std::fabs(b.value));
+    if (c == 'P') gains.push_back(gain);
   }
   if (pattern == "PS") return "lowpass";
   if (pattern == "SP") return "highpass";
@@ -52,7 +77,8 @@ std::string filter_title(fir::FilterType type, const std::vector<fir::Band>& ban
 double reference_gain(fir::FilterType type, const std::vector<fir::Band>& bands) {
   double g = 0.0;
   for (const fir::Band& b : bands) {
-    const double v = type == fir::FilterType::kDifferentiator ? std::fabs(b.value) * b.upper : std::fabs(b.value);
+    double v = type == fir::FilterType::kDifferentiator ? std::fabs(b.value) * b.upper : std::fabs(b.value);
+    if (b.desired_curve) v = largest_desired(b);
     g = std::max(g, v);
   }
   return g > 0.0 ? g : 1.0;

@@ -22,11 +22,16 @@ std::string filter_title(fir::FilterType type, const std::vector<fir::Band>& ban
 
 // The gain the stopbands are measured from: the largest |value| of the bands; for a
 // differentiator, whose desired amplitude is slope x f, the largest |slope| x upper edge (edges
-// in cycles per sample). 1 when every band asks for 0.
+// in cycles per sample); a shaped band's largest |desired| (read at 1025 points). 1 when every
+// band asks for 0.
 double reference_gain(fir::FilterType type, const std::vector<fir::Band>& bands);
 
+// The smallest |desired| of a band (a curve read at 1025 points).
+double smallest_desired(const fir::Band& band);
+
 // Whether a band is a passband (ripple in dB) or a stopband (attenuation in dB); a
-// differentiator's band of nonzero slope is neither: its error is relative to the slope.
+// differentiator's band of nonzero slope is neither: its error is relative to the slope. A band
+// with a desired curve is a passband (its ripple relative to the curve).
 enum class BandRole { kPass, kStop, kSlope };
 BandRole band_role(fir::FilterType type, const fir::Band& band);
 

@@ -33,8 +33,11 @@ struct DesignWorkspace {
   bool sized_to_each = false;
 };
 
-// Requirements every design needs: 3 taps or more, a band, a grid density of 1 or more.
+// Requirements every design needs: 3 taps or more, a band, a grid density of 1 or more, and no
+// desired curve in a differentiator's band.
 bool valid(const Requirements& req);
+// Whether a band has a desired or weight curve (which only the refined exchange designs).
+bool shaped(const Requirements& req);
 
 // A refusal is told by r.outcome (with r.grid_capacity where the classic grid did not fit); each
 // program words it in its own way.

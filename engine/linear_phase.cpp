@@ -40,20 +40,22 @@ bool weighted_by_inverse_f(FilterType type, const Band& band) {
   return type == FilterType::kDifferentiator && band.value >= kMinSlope;
 }
 
+double band_weight(const Band& band, double f) { return band.weight_curve ? band.weight_curve(f) : band.weight; }
+
 void band_target(FilterType type, const Band& band, double f, double& des, double& wt, bool& at_zero) {
   if (type == FilterType::kDifferentiator) {
     des = band.value * f;
-    wt = band.weight;
+    wt = band_weight(band, f);
     if (weighted_by_inverse_f(type, band)) {
       if (f == 0.0) {
         at_zero = true;
       } else {
-        wt = band.weight / f;
+        wt = wt / f;
       }
     }
   } else {
-    des = band.value;
-    wt = band.weight;
+    des = band.desired_curve ? band.desired_curve(f) : band.value;
+    wt = band_weight(band, f);
   }
 }
 

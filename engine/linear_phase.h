@@ -39,6 +39,9 @@ double symmetry_factor(const FilterCase& fc, double f);
 // A differentiator band with a real slope: its error is weighted by 1/f.
 bool weighted_by_inverse_f(FilterType type, const Band& band);
 
+// The band's weight at f: its curve's value, or the constant weight.
+double band_weight(const Band& band, double f);
+
 // Desired value and weight of a band at frequency f. For a differentiator band with a real
 // slope the weight is weight / f; at f = 0 it does not exist: `at_zero` is then set and the
 // weight left undivided.

@@ -606,7 +606,7 @@ double filter_error(const Requirements& req, const RefinedProblem& prob, const R
   // The weighted error at f in interval k, given the amplitude a there.
   const auto error = [&](double f, int k, T a) -> long double {
     const RefinedProblem::Interval& iv = prob.intervals()[static_cast<std::size_t>(k)];
-    if (f == 0.0 && iv.limit_at_zero) return iv.band.weight * (amp.slope_at_zero() - iv.band.value);
+    if (f == 0.0 && iv.limit_at_zero) return band_weight(iv.band, 0.0) * (amp.slope_at_zero() - iv.band.value);
     double des = 0.0, wt = 0.0;
     bool at_zero = false;
     band_target(req.type, iv.band, f, des, wt, at_zero);
@@ -693,11 +693,19 @@ FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, co
   }
   const Amplitude<long double> amp(taps, prob.symmetry().neg == 1);
   long double scale = 0.0L;
-  for (const RefinedProblem::Interval& iv : prob.intervals()) {
-    long double s = amp.magnitude_sum() * iv.band.weight;
+  for (std::size_t k = 0; k < prob.intervals().size(); ++k) {
+    const RefinedProblem::Interval& iv = prob.intervals()[k];
+    // A weight curve counts with its largest value on the grid.
+    double weight = iv.band.weight;
+    if (iv.band.weight_curve) {
+      weight = 0.0;
+      for (int i = ws.interval_start[k]; i < ws.interval_start[k + 1]; ++i)
+        weight = std::max(weight, band_weight(iv.band, ws.grid[static_cast<std::size_t>(i)].f));
+    }
+    long double s = amp.magnitude_sum() * weight;
     if (weighted_by_inverse_f(req.type, iv.band)) {
-      s = amp.slope_sum() * iv.band.weight;
-      if (iv.lo > 0.0) s = std::min(s, amp.magnitude_sum() * iv.band.weight / iv.lo);
+      s = amp.slope_sum() * weight;
+      if (iv.lo > 0.0) s = std::min(s, amp.magnitude_sum() * weight / iv.lo);
     }
     scale = std::max(scale, s);
   }
@@ -843,6 +851,7 @@ bool symmetric_about_quarter(const Requirements& req) {
   if (req.type != FilterType::kHilbert || req.taps % 2 == 0) return false;
   std::vector<Band> bands;
   for (const Band& b : req.bands) {
+    if (b.shaped()) return false;  // curves cannot be compared
     if (b.weight != 0.0) bands.push_back(b);
   }
   constexpr double kEdge = 1e-9;
@@ -936,6 +945,10 @@ Result design_refined(const Requirements& req, RefinedWorkspace& ws, Progress* p
   r.nfcns = n;
   prob.lay_grid(ws);
   r.ngrid = static_cast<int>(ws.grid.size());
+  // A curve that is not finite somewhere, or a negative weight, asks for no filter.
+  for (const RefinedPoint& p : ws.grid) {
+    if (!std::isfinite(p.des) || !std::isfinite(p.wt) || p.wt < 0.0) return r;
+  }
   if (static_cast<int>(distinct_frequencies(ws).size()) <= n) {
     r.outcome = Outcome::kTooFewGridPoints;
     return r;

@@ -17,7 +17,7 @@ RefinedProblem::RefinedProblem(const Requirements& req, int grid_density)
     : type_(req.type), fc_(filter_case(req.taps, req.type)), nfcns_(cosine_terms(req.taps, req.type)) {
   step_ = grid_step(grid_density, nfcns_);
   for (const Band& b : req.bands) {
-    if (b.weight == 0.0) continue;  // asks nothing of the filter
+    if (b.weight == 0.0 && !b.weight_curve) continue;  // asks nothing of the filter
     double lo = b.lower;
     double hi = b.upper;
     bool limit = false;
@@ -44,7 +44,7 @@ RefinedPoint RefinedProblem::point(double f, int k) const {
   if (f == 0.0 && iv.limit_at_zero) {
     const double q_over_f = fc_.nodd == 1 ? kTwoPi : kPi;  // Q'(0)
     p.des = iv.band.value / q_over_f;
-    p.wt = iv.band.weight * q_over_f;
+    p.wt = band_weight(iv.band, 0.0) * q_over_f;
     return p;
   }
   double d = 0.0;

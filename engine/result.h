@@ -9,7 +9,7 @@ namespace fir {
 // What came of a design. Every outcome but kDesigned is a refusal: nothing was designed.
 enum class Outcome {
   kDesigned,
-  kInvalidRequirements,   // fewer than 3 taps, no band, or a grid density below 1
+  kInvalidRequirements,   // fewer than 3 taps, no band, a grid density below 1, a bad curve
   kDoesNotFit,            // more taps than the workspace holds
   kGridOverCapacity,      // the dense grid needs more points than the workspace holds
   kDifferentiatorAtZero,  // a differentiator band with a real slope at f = 0

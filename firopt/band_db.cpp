@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/units.h"
+#include "engine/design.h"
 #include "firopt/judge.h"
 
 namespace firopt {
@@ -24,8 +25,19 @@ std::vector<double> written_errors(const Request& q, const Candidate& d) {
     req.taps = static_cast<int>(d.quantized->taps.size());
     return band_errors(req, std::vector<bool>(req.bands.size(), false), d.quantized->taps);
   }
+  return band_deviations(q, d);
+}
+
+std::vector<double> band_deviations(const Request& q, const Candidate& d) {
   std::vector<double> e;
   for (const fir::Band& b : q.req.bands) e.push_back(d.dev / b.weight);
+  if (fir::shaped(q.req)) {
+    // A curve's band has no one weight: its error is measured.
+    const std::vector<double> measured = band_errors(d.req, std::vector<bool>(q.req.bands.size(), false), d.taps);
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      if (q.req.bands[i].shaped()) e[i] = measured[i];
+    }
+  }
   return e;
 }
 
@@ -35,7 +47,13 @@ BandDb band_db(const Request& q, std::size_t band, double error) {
   switch (cli::band_role(q.req.type, b)) {
     case cli::BandRole::kPass:
       r.key = "ripple_db";
-      r.db = cli::ripple_db(b.value, error);
+      if (b.desired_curve) {
+        // About a curve: relative to it (a relative target), or where the curve is smallest.
+        const bool relative = !q.targets.empty() && q.targets[band].relative;
+        r.db = cli::ripple_db(relative ? 1.0 : cli::smallest_desired(b), error);
+      } else {
+        r.db = cli::ripple_db(b.value, error);
+      }
       break;
     case cli::BandRole::kStop:
       r.key = "attenuation_db";

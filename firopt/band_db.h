@@ -1,4 +1,5 @@
-// Each band of a written design in an engineer's units: a passband's ripple in dB peak to peak,
+// Each band of a written design in an engineer's units: a passband's ripple in dB peak to peak
+// (about a desired curve: relative to it with a ripple target, else where the curve is smallest),
 // a stopband's attenuation in dB below the largest desired amplitude (cli/units.h), from the
 // largest error of the filter written: the integers' with --quantize.
 #pragma once
@@ -16,6 +17,9 @@ namespace firopt {
 // judged errors (the quantized filter's with --quantize); without, the deviation dev / weight, or
 // with --quantize the integers' errors judged here.
 std::vector<double> written_errors(const Request& request, const Candidate& design);
+// The largest error of each band of the design (unquantized): dev / weight, or for a band with
+// a curve the error measured.
+std::vector<double> band_deviations(const Request& request, const Candidate& design);
 
 struct BandDb {
   const char* key = nullptr;  // "ripple_db", "attenuation_db", or nullptr for a differentiator's slope

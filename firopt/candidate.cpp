@@ -11,10 +11,12 @@ namespace firopt {
 namespace {
 
 // firopt's words for a refusal, said after "the design was refused: ".
-std::string refusal_message(const fir::Result& r) {
+std::string refusal_message(const fir::Result& r, bool shaped) {
   switch (r.outcome) {
     case fir::Outcome::kDesigned: return "";
-    case fir::Outcome::kInvalidRequirements: return "invalid design (fewer than 3 taps, no band or grid density < 1)";
+    case fir::Outcome::kInvalidRequirements:
+      if (shaped) return "invalid design (a band's VALUE or WEIGHT is not finite, or the WEIGHT negative, on the grid)";
+      return "invalid design (fewer than 3 taps, no band or grid density < 1)";
     case fir::Outcome::kDoesNotFit: return "filter too long for the workspace";
     case fir::Outcome::kGridOverCapacity: return "# grid points > " + std::to_string(r.grid_capacity);
     case fir::Outcome::kDifferentiatorAtZero: return "differentiator band at zero frequency";
@@ -47,7 +49,7 @@ Candidate Designer::design(int taps, fir::Progress* progress) {
   const fir::Result r = fir::design(c.req, workspace_, options_, progress);
   c.designed = r.designed();
   if (!c.designed) {
-    c.refusal = refusal_message(r);
+    c.refusal = refusal_message(r, fir::shaped(c.req));
     return c;
   }
   c.stop = r.stop;

@@ -61,11 +61,14 @@ cli::Outcome read_command_line(int argc, const char* const argv[], CommandLine& 
   app.add_option("--type", line.type, cli::names_in_words(kTypeNames, " (default)"))->option_text("TYPE");
   app.add_option("--band", line.bands,
                  "A band: edges, gain (a differentiator's slope), weight (default 1) or a target "
-                 "(dev=T, ripple=R, atten=A); repeat for each band")
+                 "(dev=T, ripple=R, atten=A); gain and weight may be expressions in f; repeat for each band")
       ->option_text("LO,HI,VALUE[,WEIGHT|TARGET]")
       ->expected(1)
       ->allow_extra_args(false)  // one band per --band: a stray word after it is an error
       ->take_all();
+  app.add_option("--spec", line.spec,
+                 "A design from a JSON spec (or a JSON firopt wrote); the options given here win over the file's")
+      ->option_text("FILE");
   app.add_option("--grid", line.grid, "Grid density, 1 to 1024 (default 16)")->option_text("D");
   app.add_option("--fs", line.fs, "Sampling rate: edges in Hz, 0 to RATE/2")->option_text("RATE");
   app.add_option("--format", line.format, cli::names_in_words(kFormatNames, " (default)"))->option_text("FORMAT");

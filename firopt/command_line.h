@@ -14,8 +14,11 @@ namespace firopt {
 
 struct CommandLine {
   std::optional<std::string> taps, type, grid, fs, format, output, name, quantize, ctype;
-  std::vector<std::string> bands;  // every --band, in the order given
-  bool classic = false;            // --classic: the console program's numerics
+  std::vector<std::string> bands;   // every --band, in the order given
+  std::optional<std::string> spec;  // --spec FILE
+  // For bands read from a spec: how a message names each ("--spec F: band 2"); empty for --band.
+  std::vector<std::string> band_labels;
+  bool classic = false;  // --classic: the console program's numerics
 };
 
 // Reads argv. --help and --version are printed to `out` here (status 0); a usage error comes

@@ -39,8 +39,30 @@ std::string csv(const Written& w) {
   return s;
 }
 
-// The unweighted deviation of a band: what the error reaches there.
-double band_deviation(const Candidate& d, const fir::Band& band) { return d.dev / band.weight; }
+// A band's VALUE and WEIGHT as given: the expression, or the number. A weight drawn from a target
+// relative to a desired curve has no one value.
+std::string value_text(const Request& q, std::size_t i) {
+  return q.texts[i].value.empty() ? shortest(q.given[i].value) : q.texts[i].value;
+}
+std::string weight_text(const Request& q, std::size_t i) {
+  if (!q.texts[i].weight.empty()) return q.texts[i].weight;
+  if (q.req.bands[i].weight_curve) return "1/(T |VALUE|)";
+  return shortest(q.given[i].weight);
+}
+Json value_json(const Request& q, std::size_t i) {
+  return q.texts[i].value.empty() ? Json(q.given[i].value) : Json(q.texts[i].value);
+}
+Json weight_json(const Request& q, std::size_t i) {
+  if (!q.texts[i].weight.empty()) return Json(q.texts[i].weight);
+  if (q.req.bands[i].weight_curve) return Json(nullptr);
+  return Json(q.given[i].weight);
+}
+// The target as given: {"ripple_db": 0.1}, {"atten_db": 60} or {"dev": 0.001}.
+Json target_json(const Target& t) {
+  Json j;
+  j[t.kind == TargetKind::kDev ? "dev" : t.kind == TargetKind::kRipple ? "ripple_db" : "atten_db"] = t.given;
+  return j;
+}
 
 Json db_or_null(std::optional<double> v) { return v ? Json(*v) : Json(nullptr); }
 
@@ -60,13 +82,16 @@ std::string json(const Written& w) {
   const Candidate& d = w.design;
   Json bands = Json::array();
   const std::vector<double> errors = written_errors(q, d);
+  const std::vector<double> deviations = band_deviations(q, d);
   for (const fir::Band& b : q.given) {
-    const double deviation = band_deviation(d, b);
+    const std::size_t i = bands.size();
+    const double deviation = deviations[i];
     Json band;
     band["lower"] = b.lower;
     band["upper"] = b.upper;
-    band["value"] = b.value;
-    band["weight"] = b.weight;
+    band["value"] = value_json(q, i);
+    band["weight"] = weight_json(q, i);
+    if (!q.targets.empty()) band["target"] = target_json(q.targets[i]);
     band["deviation"] = deviation;
     // JSON has no infinity: a deviation of 0 has no figure in dB.
     band["deviation_db"] = deviation == 0.0 ? Json(nullptr) : Json(20.0 * std::log10(deviation));
@@ -155,6 +180,14 @@ std::string float_literal(double h) {
   return s + "f";
 }
 
+// An expression inside a C comment: "*/" would end it.
+std::string comment_safe(std::string text) {
+  for (std::string::size_type at = text.find("*/"); at != std::string::npos; at = text.find("*/", at)) {
+    text.replace(at, 2, "* /");
+  }
+  return text;
+}
+
 std::string c_array(const Written& w) {
   const Request& q = w.request;
   const Candidate& d = w.design;
@@ -164,13 +197,14 @@ std::string c_array(const Written& w) {
                   std::to_string(q.req.taps) + " taps, grid density " + std::to_string(q.req.grid_density) +
                   ", group delay " + group_delay_text(q) + "\n";
   const std::vector<double> errors = written_errors(q, d);
+  const std::vector<double> deviations = band_deviations(q, d);
   if (q.fs) s += " * sampling rate " + shortest(*q.fs) + " Hz\n";
   const char* const value = q.req.type == fir::FilterType::kDifferentiator ? "slope" : "value";
   for (size_t i = 0; i < q.given.size(); ++i) {
     const fir::Band& b = q.given[i];
     s += " * band " + std::to_string(i + 1) + ": " + shortest(b.lower) + " to " + shortest(b.upper) + unit + ", " +
-         value + " " + shortest(b.value) + ", weight " + shortest(b.weight) + ", deviation " +
-         shortest(band_deviation(d, b)) + band_db_text(q, i, errors[i]) + "\n";
+         value + " " + comment_safe(value_text(q, i)) + ", weight " + comment_safe(weight_text(q, i)) + ", deviation " +
+         shortest(deviations[i]) + band_db_text(q, i, errors[i]) + "\n";
   }
   s += " * deviation " + shortest(d.dev) + " (weighted), " + std::to_string(d.passes) + " passes, " +
        stop_name(d.stop) + "\n";

@@ -25,6 +25,10 @@ struct BandError {
   bool relative;
 
   double operator()(double f) const {
+    if (band.desired_curve) {
+      const double d = band.desired_curve(f);
+      return relative ? (a.at(f) - d) / std::fabs(d) : a.at(f) - d;
+    }
     if (relative) {
       const double s = band.value;
       if (f == 0.0) return (a.slope_at_zero() - s) / std::fabs(s);

@@ -10,8 +10,9 @@
 // where ripples crowd. Cost: about kJudgeFactor x density x nfcns points, plus the refinements,
 // each an O(nfcns) sum.
 //
-// Errors: |A(f) - VALUE| (a differentiator: |A(f) - s f|); for a relative bound
-// |A(f) - s f| / (|s| f), with its limit |A'(0) - s| / |s| at f = 0. Where the symmetry forces
+// Errors: |A(f) - VALUE| (a differentiator: |A(f) - s f|; a desired curve: |A(f) - D(f)|); for a
+// relative bound |A(f) - s f| / (|s| f), with its limit |A'(0) - s| / |s| at f = 0, or
+// |A(f) - D(f)| / |D(f)|. Where the symmetry forces
 // A = 0 the error is the desired value itself: a band asking for more there cannot be met.
 #pragma once
 

@@ -40,9 +40,15 @@ inline constexpr cli::Named<Format> kFormatNames[] = {
 enum class CType { kDouble, kFloat };
 inline constexpr cli::Named<CType> kCTypeNames[] = {{CType::kDouble, "double"}, {CType::kFloat, "float"}};
 
+// A band's VALUE and WEIGHT as typed when they were expressions (empty for a plain number).
+struct BandText {
+  std::string value, weight;
+};
+
 struct Request {
   fir::Requirements req;         // frequencies in cycles per sample
-  std::vector<fir::Band> given;  // the bands as typed (Hz with --fs)
+  std::vector<fir::Band> given;  // the bands as typed (Hz with --fs; curves in cycles per sample)
+  std::vector<BandText> texts;   // one per band
   std::optional<double> fs;      // the sampling rate, with --fs
   Format format = Format::kText;
   std::string output;  // empty: standard output

@@ -1,5 +1,6 @@
 #include "firopt/targets.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +16,11 @@ constexpr double kLn10 = 2.302585092994046;  // nearest double to ln 10
 
 }  // namespace
 
-bool looks_like_target(const std::string& text) { return text.find('=') != std::string::npos; }
+bool looks_like_target(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
+  return i > 0 && i < text.size() && text[i] == '=' && (i + 1 == text.size() || text[i + 1] != '=');
+}
 
 bool parse_target(const std::string& text, Target& target) {
   const std::string::size_type eq = text.find('=');
@@ -71,20 +76,43 @@ std::string resolve_targets(fir::FilterType type, std::vector<Target>& targets, 
       }
       t.relative = true;
     }
+    const bool shaped = static_cast<bool>(b.desired_curve);
     switch (t.kind) {
       case TargetKind::kDev: t.bound = t.given; break;
       case TargetKind::kRipple:
-        if (b.value == 0.0) return "ripple=R is for a band of nonzero value; use atten=A or dev=T";
-        t.bound = ripple_bound(b.value, t.given);
+        if (!shaped && b.value == 0.0) return "ripple=R is for a band of nonzero value; use atten=A or dev=T";
+        // About a desired curve the ripple is relative to the curve's local value.
+        t.relative = shaped;
+        t.bound = ripple_bound(shaped ? 1.0 : b.value, t.given);
         break;
       case TargetKind::kAtten:
-        if (b.value != 0.0) return "atten=A is for a band of value 0; use ripple=R or dev=T";
+        if (shaped || b.value != 0.0) return "atten=A is for a band of value 0; use ripple=R or dev=T";
         t.bound = atten_bound(gain, t.given);
         break;
     }
+    if (!(t.bound > 0.0) || !std::isfinite(1.0 / t.bound)) return "the target is too small to be represented";
+    filter_bands[band].weight_curve = nullptr;
+    given[band].weight_curve = nullptr;
+    if (t.relative && shaped) {
+      constexpr int kSamples = 4096;
+      for (int i = 0; i <= kSamples; ++i) {
+        const fir::Band& c = filter_bands[band];
+        const double f = c.lower + (c.upper - c.lower) * (static_cast<double>(i) / kSamples);
+        if (!(std::fabs(c.desired_curve(f)) > 0.0)) {
+          return "ripple=R about a curve is relative to it: VALUE must stay away from 0 throughout the band";
+        }
+      }
+      // Weighted 1 / (T |D(f)|): the weighted error is |A - D| / (T |D|).
+      const double bound = t.bound;
+      const fir::BandCurve desired = filter_bands[band].desired_curve;
+      filter_bands[band].weight_curve = [bound, desired](double f) { return 1.0 / (bound * std::fabs(desired(f))); };
+      filter_bands[band].weight = std::nan("");
+      given[band].weight = std::nan("");
+      continue;
+    }
     const double scale = t.relative ? std::fabs(b.value) : 1.0;
     const double weight = 1.0 / (t.bound * scale);
-    if (!(t.bound > 0.0) || !std::isfinite(weight)) return "the target is too small to be represented";
+    if (!std::isfinite(weight)) return "the target is too small to be represented";
     filter_bands[band].weight = weight;
     given[band].weight = weight;
   }

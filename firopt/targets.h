@@ -26,12 +26,12 @@ struct Target {
   TargetKind kind = TargetKind::kDev;
   double given = 0.0;     // the number typed: T, R or A
   double bound = 0.0;     // T: the largest error allowed, in the band's units
-  bool relative = false;  // a differentiator band of nonzero slope: T is relative to |s| f
+  bool relative = false;  // T is relative to |s| f (a differentiator's slope) or to |D(f)| (a desired curve)
 };
 
 // "dev=T", "ripple=R" or "atten=A" with a finite number above 0; false for anything else.
 bool parse_target(const std::string& text, Target& target);
-bool looks_like_target(const std::string& text);  // has the form KEY=...
+bool looks_like_target(const std::string& text);  // has the form WORD=... (not WORD==)
 
 double ripple_bound(double value, double ripple_db);
 double atten_bound(double gain, double atten_db);

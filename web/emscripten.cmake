@@ -35,3 +35,7 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${fir_web_headers})
 set(CLI11_FOUND TRUE)
 set(nlohmann_json_FOUND TRUE)
+# muParser (the expressions of shaped bands) is not compiled for WebAssembly: web/CMakeLists.txt
+# gives the page a cli::Expression that takes numbers only.
+add_library(muparser::muparser INTERFACE IMPORTED GLOBAL)
+set(muparser_FOUND TRUE)

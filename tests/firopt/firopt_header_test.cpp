@@ -301,8 +301,9 @@ TEST(FiroptHeader, EchoedTextIsEscaped) {
   const std::vector<Row> rows = {
       {with(kLowpass, {"--format", "c", "--name", "a\x1b[2Jb"}), "firopt: --name a\\x1B[2Jb: " + kNotIdentifier + "\n"},
       {{"--taps", "24", "--band", "0,0.1\n,1"},
-       "firopt: --band 0,0.1\\x0A,1: a band must be LO,HI,VALUE[,WEIGHT] or LO,HI,VALUE,TARGET: three finite "
-       "numbers, then a weight or one of dev=T, ripple=R, atten=A with a finite number above 0\n"},
+       "firopt: --band 0,0.1\\x0A,1: a band must be LO,HI,VALUE[,WEIGHT] or LO,HI,VALUE,TARGET: two finite edges, "
+       "VALUE and WEIGHT as numbers or expressions in f, or in place of WEIGHT a target dev=T, ripple=R or atten=A "
+       "with a finite number above 0\n"},
       {{"--taps", "24\r", "--band", "0,0.5,1"},
        "firopt: --taps 24\\x0D: the length must be a whole number from 3 to 4095, or auto\n"},
       {with(kLowpass, {"--output", "no/such\x07/t.h"}),

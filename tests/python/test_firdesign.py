@@ -96,17 +96,19 @@ def test_a_design_is_firopts_to_the_last_bit(arguments, words, firopt):
 NAN, INF = float("nan"), float("inf")
 BAD_INPUTS = [
     (firdesign.design, dict(taps=24, bands=[(NAN, 0.1, 1), (0.2, 0.5, 0)]),
-     "--band nan,0.1,1: a band must be LO,HI,VALUE[,WEIGHT] or LO,HI,VALUE,TARGET: three finite numbers, "
-     "then a weight or one of dev=T, ripple=R, atten=A with a finite number above 0"),
+     "--band nan,0.1,1: a band must be LO,HI,VALUE[,WEIGHT] or LO,HI,VALUE,TARGET: two finite edges, VALUE "
+     "and WEIGHT as numbers or expressions in f, or in place of WEIGHT a target dev=T, ripple=R or atten=A "
+     "with a finite number above 0"),
     (firdesign.design, dict(taps=24, bands=[(0, 0.1, 1, INF), (0.2, 0.5, 0)]),
-     "--band 0,0.1,1,inf: a band must be LO,HI,VALUE[,WEIGHT] or LO,HI,VALUE,TARGET: three finite numbers, "
-     "then a weight or one of dev=T, ripple=R, atten=A with a finite number above 0"),
+     "--band 0,0.1,1,inf: WEIGHT \"inf\" is not a finite number"),
     (firdesign.design, dict(taps=24, bands=[(0, 0.1), (0.2, 0.5, 0)]),
-     "--band 0,0.1: a band must be LO,HI,VALUE[,WEIGHT] or LO,HI,VALUE,TARGET: three finite numbers, "
-     "then a weight or one of dev=T, ripple=R, atten=A with a finite number above 0"),
+     "--band 0,0.1: a band must be LO,HI,VALUE[,WEIGHT] or LO,HI,VALUE,TARGET: two finite edges, VALUE "
+     "and WEIGHT as numbers or expressions in f, or in place of WEIGHT a target dev=T, ripple=R or atten=A "
+     "with a finite number above 0"),
     (firdesign.design, dict(taps=24, bands=[("0", 0.1, 1), (0.2, 0.5, 0)]),
-     "--band '0',0.1,1: a band must be LO,HI,VALUE[,WEIGHT] or LO,HI,VALUE,TARGET: three finite numbers, "
-     "then a weight or one of dev=T, ripple=R, atten=A with a finite number above 0"),
+     "--band '0',0.1,1: a band must be LO,HI,VALUE[,WEIGHT] or LO,HI,VALUE,TARGET: two finite edges, VALUE "
+     "and WEIGHT as numbers or expressions in f, or in place of WEIGHT a target dev=T, ripple=R or atten=A "
+     "with a finite number above 0"),
     (firdesign.design, dict(taps=24, bands=[(0.2, 0.5, 0), (0, 0.1, 1)]),
      "--band 0,0.1,1: bands must be given in ascending order (it lies below 0.2,0.5,0)"),
     (firdesign.design, dict(taps=24, bands=[(0, 0.3, 1), (0.2, 0.5, 0)]),

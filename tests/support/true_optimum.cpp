@@ -89,7 +89,7 @@ class DenseCheck {
     // differentiator band of real slope keeps f = 0, where its relative error has a limit).
     std::vector<Interval> intervals;
     for (const fir::Band& b : req.bands) {
-      if (b.weight == 0.0) continue;
+      if (b.weight == 0.0 && !b.weight_curve) continue;
       Interval iv{b.lower, b.upper, b, false};
       if (fir::zero_at_dc(fc) && b.lower == 0.0) {
         if (fir::weighted_by_inverse_f(req.type, b)) {
@@ -143,9 +143,12 @@ class DenseCheck {
   long double error(const Interval& iv, long double f) const {
     const fir::Band& b = iv.band;
     const bool relative = fir::weighted_by_inverse_f(req_.type, b);
-    if (f == 0.0L && iv.limit_at_zero) return b.weight * (amplitude_.slope_at_zero() - b.value);
-    const long double d = req_.type == fir::FilterType::kDifferentiator ? b.value * f : b.value;
-    const long double w = relative ? b.weight / f : b.weight;
+    // A band's curves are its definition: read at the frequency rounded to double.
+    const long double weight = b.weight_curve ? b.weight_curve(static_cast<double>(f)) : b.weight;
+    if (f == 0.0L && iv.limit_at_zero) return weight * (amplitude_.slope_at_zero() - b.value);
+    long double d = req_.type == fir::FilterType::kDifferentiator ? b.value * f : b.value;
+    if (b.desired_curve) d = b.desired_curve(static_cast<double>(f));
+    const long double w = relative ? weight / f : weight;
     return w * (amplitude_.at(f) - d);
   }
 

@@ -5,7 +5,8 @@
 // cosine or sine series about the centre of symmetry), at points at most a quarter of a grid
 // step apart; every local maximum of |E| = |W (A - D)| is then refined between its neighbouring
 // samples by golden-section search. D and W come from the bands as given (a differentiator's
-// D = slope f, and W = weight / f for slopes from 0.0001), where the error counts: the engine's
+// D = slope f, and W = weight / f for slopes from 0.0001; a band's desired and weight curves,
+// which define it, read at f), where the error counts: the engine's
 // rules say which parts of the bands a linear-phase filter can be held to.
 #pragma once
 

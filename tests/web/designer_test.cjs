@@ -24,7 +24,7 @@ const kDesigns = [
   {
     name: 'lowpass_hz_targets_auto',
     type: 'bandpass', fs: '48000', taps: 'auto',
-    bands: [['0', '4000', '1', 'ripple', '0.1'], ['6000', '24000', '0', 'atten', '80']],
+    bands: [['0', '4000', '1', 'ripple_db', '0.1'], ['6000', '24000', '0', 'atten_db', '80']],
     firopt: ['--fs', '48000', '--taps', 'auto', '--band', '0,4000,1,ripple=0.1', '--band', '6000,24000,0,atten=80'],
   },
   {
@@ -146,6 +146,10 @@ async function main() {
     }
     if (opt.check === 'same-doubles') return;
 
+    const unlabelled = await page.$$eval('input, select, textarea', (fields) =>
+      fields.filter((e) => !e.id || !document.querySelector(`label[for="${e.id}"]`)).map((e) => e.id || e.outerHTML.slice(0, 60)));
+    check(unlabelled.length === 0, `every field has its <label for> (${unlabelled.join(', ')})`);
+
     // A long design runs in the worker: the page answers meanwhile, and the next change ends it
     // (left to run, the 2047 taps would outlast the wait for the 31).
     await typeInto(page, '#taps', '2047');
@@ -168,17 +172,22 @@ async function main() {
     await page.screenshot({ path: path.join(opt.artefacts, 'bad_edge.png'), fullPage: true });
 
     // load(spec) fills the form and designs; a spec firopt refuses rejects after the alert.
-    const spec = { type: 'bandpass', fs: 48000, taps: 'auto', bands: [{ lower: 0, upper: 4000, value: 1, ripple: 0.1 }, { lower: 6000, upper: 24000, value: 0, atten: 80 }] };
+    const spec = { taps: 'auto', fs: 48000, bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }] };
     const loaded = await page.evaluate((s) => window.firdesign.load(s), spec);
     const designed = await page.evaluate((s) => window.firdesign.design(s), spec);
     check(JSON.stringify(loaded) === JSON.stringify(designed) && loaded.taps === 84, 'load(spec) shows what design(spec) gives');
     check(await page.$eval('#band-2-amount', (e) => e.value) === '80', 'load(spec) fills the form');
     const refused = await page.evaluate((s) => window.firdesign.load(s).then(() => 'resolved', (e) => e.message), {
-      ...spec, bands: [{ lower: 0, upper: 0.3, value: 1 }, { lower: 0.2, upper: 0.5, value: 0 }], fs: null,
+      taps: 31, bands: [{ lower: 0, upper: 0.3, desired: 1 }, { lower: 0.2, upper: 0.5, desired: 0 }],
     });
     const shownAlert = await page.$eval('[role="alert"]', (e) => e.textContent);
     check(refused !== 'resolved' && shownAlert !== '' && shownAlert.includes(refused.split('\n')[0].replace(/^firopt: /, '')),
       `overlapping bands: load rejects with firopt's words, shown in the alert ("${shownAlert}")`);
+    // Band values are numbers only in the page: an expression in f is refused, saying so.
+    const shaped = await page.evaluate((s) => window.firdesign.design(s).then(() => 'designed', (e) => e.message), {
+      taps: 31, bands: [{ lower: 0, upper: 0.2, desired: '1 + f' }, { lower: 0.3, upper: 0.5, desired: 0 }],
+    });
+    check(/expressions are not in this page yet/.test(shaped), `an expression is refused (${shaped})`);
     check(errors.length === 0, `no script error and no network request (${errors.join('; ')})`);
   } finally {
     await browser.close();

@@ -65,33 +65,23 @@
     }
   }
 
-  // ---- The spec and firopt's arguments -------------------------------------------------------
-  // {type: 'bandpass' | 'differentiator' | 'hilbert', fs: rate in Hz (absent: normalised),
-  //  taps: a length or 'auto', grid, bands: [{lower, upper, value, and weight or one of ripple,
-  //  atten, dev}]}. Numbers may be given as text: firopt reads the text as typed.
-  const kTargets = ['ripple', 'atten', 'dev'];
+  // ---- The spec ---------------------------------------------------------------------------
+  // firopt's JSON spec (firopt/spec.h): {taps: n | "auto", type, fs (absent: normalised),
+  // grid_density, bands: [{lower, upper, desired, and weight or one target: dev, ripple_db,
+  // atten_db}]}. It is handed to firopt as a file, --spec /spec.json.
+  const kTargets = ['ripple_db', 'atten_db', 'dev'];
+  const kSpecPath = '/spec.json';
 
-  function specArgs(spec) {
-    const args = ['--format', 'json', '--taps', String(spec.taps ?? 'auto')];
-    if (spec.type && spec.type !== 'bandpass') args.push('--type', String(spec.type));
-    if (spec.fs !== undefined && spec.fs !== null && spec.fs !== '') args.push('--fs', String(spec.fs));
-    if (spec.grid !== undefined && spec.grid !== null && spec.grid !== '') args.push('--grid', String(spec.grid));
-    for (const b of spec.bands || []) {
-      let text = `${b.lower},${b.upper},${b.value}`;
-      const target = kTargets.find((k) => b[k] !== undefined && b[k] !== null);
-      if (target) text += `,${target}=${b[target]}`;
-      else if (b.weight !== undefined && b.weight !== null) text += `,${b.weight}`;
-      args.push('--band', text);
-    }
-    return args;
+  function specRun(spec) {
+    return { args: ['--spec', kSpecPath, '--format', 'json'], files: { [kSpecPath]: JSON.stringify(spec) } };
   }
 
   // ---- The form ------------------------------------------------------------------------------
   const kNumber = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
   const kKinds = [
     ['weight', 'weight'],
-    ['ripple', 'ripple (dB)'],
-    ['atten', 'attenuation (dB)'],
+    ['ripple_db', 'ripple (dB)'],
+    ['atten_db', 'attenuation (dB)'],
     ['dev', 'deviation'],
   ];
   const tbody = $('bands').tBodies[0];
@@ -121,7 +111,7 @@
     tr.append(element('th', { scope: 'row', class: 'band-number' }));
     tr.append(inputCell('lower', 'lower edge', String(band.lower ?? '')));
     tr.append(inputCell('upper', 'upper edge', String(band.upper ?? '')));
-    tr.append(inputCell('value', 'value', String(band.value ?? '')));
+    tr.append(inputCell('value', 'value', String(band.desired ?? '')));
     const kindCell = element('td');
     const select = element('select', { 'data-part': 'kind' });
     for (const [v, text] of kKinds) select.append(element('option', { value: v }, text));
@@ -190,22 +180,20 @@
       }
       return Number(t);
     };
-    const spec = { type: $('type').value, taps: text($('taps')), grid: text($('grid')), bands: [] };
+    const taps = text($('taps'));
+    const grid = text($('grid'));
+    const spec = { taps: taps === 'auto' ? 'auto' : Number(taps), type: $('type').value, grid_density: Number(grid), bands: [] };
     let nyquist = 0.5;
     if (!normalised()) {
-      spec.fs = text($('fs'));
       const fs = number($('fs'), 'Sampling rate');
+      spec.fs = fs;
       if (fs !== null && !(fs > 0)) errors.push({ input: $('fs'), message: 'Sampling rate: must be above 0' });
       if (fs !== null && fs > 0) nyquist = fs / 2;
     }
-    if (spec.taps !== 'auto') {
-      const n = Number(spec.taps);
-      if (!/^\d+$/.test(spec.taps) || n < 3 || n > 4095)
-        errors.push({ input: $('taps'), message: `Taps: "${spec.taps}" is neither auto nor a length from 3 to 4095` });
-    }
-    const g = Number(spec.grid);
-    if (!/^\d+$/.test(spec.grid) || g < 1 || g > 1024)
-      errors.push({ input: $('grid'), message: `Grid density: "${spec.grid}" is not a whole number from 1 to 1024` });
+    if (taps !== 'auto' && (!/^\d+$/.test(taps) || spec.taps < 3 || spec.taps > 4095))
+      errors.push({ input: $('taps'), message: `Taps: "${taps}" is neither auto nor a length from 3 to 4095` });
+    if (!/^\d+$/.test(grid) || spec.grid_density < 1 || spec.grid_density > 1024)
+      errors.push({ input: $('grid'), message: `Grid density: "${grid}" is not a whole number from 1 to 1024` });
     [...tbody.rows].forEach((tr, i) => {
       const n = i + 1;
       const field = (part) => tr.querySelector(`input[data-part="${part}"]`);
@@ -221,13 +209,12 @@
       const upper = edge('upper', 'upper');
       if (lower !== null && upper !== null && lower > upper)
         errors.push({ input: field('upper'), message: `Band ${n}: the upper edge is below the lower edge` });
-      number(field('value'), `Band ${n}, value`);
-      const kind = tr.querySelector('select[data-part="kind"]').value;
-      const amount = number(field('amount'), `Band ${n}, ${kind}`);
-      if (amount !== null && !(amount > 0)) errors.push({ input: field('amount'), message: `Band ${n}, ${kind}: must be above 0` });
-      const band = { lower: text(field('lower')), upper: text(field('upper')), value: text(field('value')) };
-      band[kind] = text(field('amount'));
-      spec.bands.push(band);
+      const desired = number(field('value'), `Band ${n}, value`);
+      const select = tr.querySelector('select[data-part="kind"]');
+      const what = `Band ${n}, ${select.selectedOptions[0].textContent}`;
+      const amount = number(field('amount'), what);
+      if (amount !== null && !(amount > 0)) errors.push({ input: field('amount'), message: `${what}: must be above 0` });
+      spec.bands.push({ lower, upper, desired, [select.value]: amount });
     });
     return { spec, errors };
   }
@@ -254,7 +241,7 @@
     $('normalised').checked = !hasFs;
     if (hasFs) $('fs').value = String(spec.fs);
     $('taps').value = String(spec.taps ?? 'auto');
-    $('grid').value = String(spec.grid ?? 16);
+    $('grid').value = String(spec.grid_density ?? 16);
     setBands(spec.bands || []);
     updateUnits();
   }
@@ -298,7 +285,7 @@
       setState('refused');
       throw new Refused(errors[0].message);
     }
-    const args = specArgs(spec);
+    const { args, files } = specRun(spec);
     started = performance.now();
     clearInterval(clock);
     clock = setInterval(() => setStatus(`Designing… ${((performance.now() - started) / 1000).toFixed(1)} s`), 200);
@@ -306,7 +293,7 @@
     setState('designing');
     let r;
     try {
-      r = await engine.run(args);
+      r = await engine.run(args, files);
     } catch (e) {
       if (!(e instanceof Cancelled)) {
         clearInterval(clock);
@@ -327,7 +314,7 @@
     }
     // Refused by firopt: its own words, beside the band they name when they name one.
     const message = lines.join('\n') || `firopt ended with status ${r.status}`;
-    const band = /^band (\d+)/.exec(lines[0] || '');
+    const band = /\bband (\d+)/.exec(lines[0] || '');
     if (band && tbody.rows[Number(band[1]) - 1]) showFieldError($(`band-${band[1]}-lower`), lines[0]);
     showAlert(message);
     setStatus(shown ? 'Showing the last good design.' : '');
@@ -405,7 +392,6 @@
     while (charts.length) charts.pop().destroy();
     $('plot-passbands').replaceChildren();
     const j = d.json;
-    const spec = d.spec;
     const rate = j.fs ?? 1;  // plotted in Hz, or in cycles per sample
     const xLabel = j.fs ? 'Frequency (Hz)' : 'Frequency (cycles/sample)';
     const h = j.coefficients;
@@ -427,17 +413,16 @@
     const bandOf = (f) => bands.findIndex((b) => f >= b.lo && f <= b.hi);
     const xs = fs.map((f) => f * rate);
 
-    // The mask: each band's allowed range from its target (the spec's), in dB.
+    // The mask: each band's allowed range from its target, in dB.
     const peak = Math.max(...bands.map((b) => Math.abs(j.type === 'differentiator' ? b.value * b.hi : b.value)));
-    const limits = spec.bands.map((s, i) => {
-      const b = bands[i];
-      if (!b) return null;
-      if (s.ripple !== undefined) {
-        const r = Math.pow(10, Number(s.ripple) / 20);
+    const limits = bands.map((b) => {
+      const s = b.target || {};
+      if (s.ripple_db !== undefined) {
+        const r = Math.pow(10, Number(s.ripple_db) / 20);
         const t = (Math.abs(b.value) * (r - 1)) / (r + 1);
         return { up: Math.abs(b.value) + t, down: Math.abs(b.value) - t };
       }
-      if (s.atten !== undefined) return { up: peak * Math.pow(10, -Number(s.atten) / 20), down: null };
+      if (s.atten_db !== undefined) return { up: peak * Math.pow(10, -Number(s.atten_db) / 20), down: null };
       if (s.dev !== undefined && j.type !== 'differentiator') return { up: Math.abs(b.value) + Number(s.dev), down: Math.max(0, Math.abs(b.value) - Number(s.dev)) };
       return null;
     });
@@ -498,24 +483,25 @@
   $('normalised').addEventListener('change', updateUnits);
   $('add-band').addEventListener('click', () => {
     const last = tbody.rows.length ? readForm().spec.bands.slice(-1)[0] : null;
-    addBand(last ? { lower: last.upper, upper: last.upper, value: 0, weight: 1 } : { lower: 0, upper: 0.5, value: 1, weight: 1 });
+    addBand(last ? { lower: last.upper, upper: last.upper, desired: 0, weight: 1 } : { lower: 0, upper: 0.5, desired: 1, weight: 1 });
     scheduleDesign();
   });
 
   const kStart = {
-    type: 'bandpass', fs: 48000, taps: 'auto', grid: 16,
-    bands: [{ lower: 0, upper: 4000, value: 1, ripple: 0.1 }, { lower: 6000, upper: 24000, value: 0, atten: 80 }],
+    taps: 'auto', type: 'bandpass', fs: 48000, grid_density: 16,
+    bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }],
   };
   fillForm(kStart);
 
-  // firopt(args): one run of firopt on its arguments, {status, out, err}, on a worker of its own
-  // (the form's designs go on); calls are answered in turn.
+  // firopt(args, files): one run of firopt on its arguments, with files {path: text} in its file
+  // system, {status, out, err}, on a worker of its own (the form's designs go on); calls are
+  // answered in turn.
   let api = null;
   let queue = Promise.resolve();
-  function firopt(args) {
+  function firopt(args, files = {}) {
     const run = queue.then(() => {
       api = api || new Engine();
-      return api.run(args.map(String));
+      return api.run(args.map(String), files);
     });
     queue = run.catch(() => {});
     return run;
@@ -523,7 +509,8 @@
 
   // design(spec): firopt's JSON object for the spec.
   async function design(spec) {
-    const r = await firopt(specArgs(spec));
+    const { args, files } = specRun(spec);
+    const r = await firopt(args, files);
     if ((r.status === 0 || r.status === 3 || r.status === 4) && r.out !== '') return JSON.parse(r.out);
     throw new Error(r.err.trim() || `firopt ended with status ${r.status}`);
   }
@@ -535,5 +522,5 @@
   }
 
   const ready = engine.ready.then(() => designNow()).then(() => undefined);
-  window.firdesign = { ready, design, load, firopt, specArgs };
+  window.firdesign = { ready, design, load, firopt };
 })();
