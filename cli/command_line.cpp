@@ -10,12 +10,12 @@ namespace cli {
 
 namespace {
 
-// --help or --version on standard output: status 0, or 1 when it could not be written.
-Outcome printed(const CLI::App& app, const CLI::Error& e) {
+// --help or --version on `out`: status 0, or 1 when it could not be written.
+Outcome printed(const CLI::App& app, const CLI::Error& e, std::ostream& out) {
   Outcome outcome;
   outcome.kind = Outcome::kHelpOrVersion;
-  outcome.status = app.exit(e, std::cout, std::cerr);
-  if (!std::cout.flush()) outcome.status = 1;
+  outcome.status = app.exit(e, out, std::cerr);
+  if (!out.flush()) outcome.status = 1;
   return outcome;
 }
 
@@ -43,15 +43,17 @@ bool looks_like_option(const std::string& word) { return word.size() > 1 && word
 
 }  // namespace
 
-Outcome parse(CLI::App& app, int argc, const char* const argv[]) {
+Outcome parse(CLI::App& app, int argc, const char* const argv[]) { return parse(app, argc, argv, std::cout); }
+
+Outcome parse(CLI::App& app, int argc, const char* const argv[], std::ostream& out) {
   // Words not taken stay in app.remaining(), to be named below, rather than ending the parse.
   app.allow_extras();
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return printed(app, e);
+    return printed(app, e, out);
   } catch (const CLI::CallForVersion& e) {
-    return printed(app, e);
+    return printed(app, e, out);
   } catch (const CLI::ArgumentMismatch& e) {
     Outcome outcome = usage_error(e.what());
     // CLI11 says "NAME: 1 required TYPE missing" of an option given last, without its value.

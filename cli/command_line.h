@@ -5,6 +5,7 @@
 // resembles, if any: "unknown option --tap; did you mean --taps?" (see suggestion.h).
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 namespace CLI {
@@ -23,7 +24,9 @@ struct Outcome {
   std::string missing_value;  // kUsageError: the option, as typed, whose value is missing, if that is the error
 };
 
-// Parses argv into the options declared on `app`; --help and --version are printed here.
+// Parses argv into the options declared on `app`; --help and --version are printed here, on
+// `out` (standard output for a program).
 Outcome parse(CLI::App& app, int argc, const char* const argv[]);
+Outcome parse(CLI::App& app, int argc, const char* const argv[], std::ostream& out);
 
 }  // namespace cli

@@ -49,7 +49,7 @@ const char* const kExamples =
 
 }  // namespace
 
-cli::Outcome read_command_line(int argc, const char* const argv[], CommandLine& line) {
+cli::Outcome read_command_line(int argc, const char* const argv[], CommandLine& line, std::ostream& out) {
   CLI::App app(kDescription, "firopt");
   app.footer(kExamples);
   app.set_version_flag("--version", kVersion, "Print the version and exit");
@@ -88,7 +88,7 @@ cli::Outcome read_command_line(int argc, const char* const argv[], CommandLine& 
                "The console program's numerics, to its last digit: optimal on the grid only, up to " +
                    std::to_string(kMaxClassicTaps) + " taps");
 
-  return cli::parse(app, argc, argv);
+  return cli::parse(app, argc, argv, out);
 }
 
 }  // namespace firopt

@@ -3,6 +3,7 @@
 // check_request (request.h), so that every message has the same form.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +21,8 @@ struct CommandLine {
   bool classic = false;  // --classic: the console program's numerics
 };
 
-// Reads argv. --help and --version are printed to standard output here (status 0); a usage
-// error comes back as one line, an option not known named with the one it resembles.
-cli::Outcome read_command_line(int argc, const char* const argv[], CommandLine& line);
+// Reads argv. --help and --version are printed to `out` here (status 0); a usage error comes
+// back as one line, an option not known named with the one it resembles.
+cli::Outcome read_command_line(int argc, const char* const argv[], CommandLine& line, std::ostream& out);
 
 }  // namespace firopt

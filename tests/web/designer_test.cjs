@@ -1,0 +1,205 @@
+// The designer page in headless Chromium, driven as a person drives it: designs typed into the
+// form are firopt's (the native program's JSON for the same options), a long design is ended by
+// the next change, a bad edge is shown beside its field and in the alert while the last good
+// design stays, and the scripts' door (window.firdesign) answers as the form does. A screenshot
+// of each design is kept.
+//
+//   node designer_test.cjs --check form|same-doubles --page designer.html --firopt PATH
+//        --chromium PATH --modules NODE_MODULES --artefacts DIR
+//
+// form: the designs are firopt's but for the doubles' last bits (each coefficient within 1e-12
+// of the largest, other numbers within 1e-9 of themselves, everything else equal); same-doubles:
+// the page's JSON is the native program's, byte for byte.
+'use strict';
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const opt = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) opt[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const puppeteer = require(path.resolve(opt.modules, 'puppeteer-core'));
+
+// Each design as it is typed into the form, and as firopt's options.
+const kDesigns = [
+  {
+    name: 'lowpass_hz_targets_auto',
+    type: 'bandpass', fs: '48000', taps: 'auto',
+    bands: [['0', '4000', '1', 'ripple_db', '0.1'], ['6000', '24000', '0', 'atten_db', '80']],
+    firopt: ['--fs', '48000', '--taps', 'auto', '--band', '0,4000,1,ripple=0.1', '--band', '6000,24000,0,atten=80'],
+  },
+  {
+    name: 'hilbert_31',
+    type: 'hilbert', fs: null, taps: '31',
+    bands: [['0.05', '0.45', '1', 'weight', '1']],
+    firopt: ['--taps', '31', '--type', 'hilbert', '--band', '0.05,0.45,1,1'],
+  },
+  {
+    name: 'bandpass_three_bands_weighted',
+    type: 'bandpass', fs: null, taps: '63',
+    bands: [['0', '0.1', '0', 'weight', '10'], ['0.15', '0.3', '1', 'weight', '1'], ['0.35', '0.5', '0', 'weight', '10']],
+    firopt: ['--taps', '63', '--band', '0,0.1,0,10', '--band', '0.15,0.3,1,1', '--band', '0.35,0.5,0,10'],
+  },
+];
+
+const failures = [];
+function check(ok, what) {
+  if (!ok) failures.push(what);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+}
+
+function nativeJson(args) {
+  try {
+    return execFileSync(opt.firopt, [...args, '--format', 'json'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (e) {
+    return e.stdout;  // status 3 or 4 still writes the design
+  }
+}
+
+// Waits until the page has designed the form as it stands (or refused it).
+async function settled(page) {
+  await page.waitForFunction(() => ['shown', 'refused'].includes(document.body.dataset.state), { timeout: 120000 });
+  return page.evaluate(() => document.body.dataset.state);
+}
+
+// Replaces a text field's content by typing.
+async function typeInto(page, selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  await page.type(selector, text);
+}
+
+async function typeDesign(page, d) {
+  await page.select('#type', d.type);
+  const normalised = await page.$eval('#normalised', (e) => e.checked);
+  if (normalised !== (d.fs === null)) await page.click('#normalised');
+  if (d.fs !== null) await typeInto(page, '#fs', d.fs);
+  await typeInto(page, '#taps', d.taps);
+  let rows = await page.$$eval('#bands tbody tr', (r) => r.length);
+  for (; rows < d.bands.length; ++rows) await page.click('#add-band');
+  for (; rows > d.bands.length; --rows) await page.click(`#bands tbody tr:nth-child(${rows}) .remove-band`);
+  for (const [i, [lower, upper, value, kind, amount]] of d.bands.entries()) {
+    const n = i + 1;
+    await typeInto(page, `#band-${n}-lower`, lower);
+    await typeInto(page, `#band-${n}-upper`, upper);
+    await typeInto(page, `#band-${n}-value`, value);
+    await page.select(`#band-${n}-kind`, kind);
+    await typeInto(page, `#band-${n}-amount`, amount);
+  }
+}
+
+// Where two designs differ beyond the last bits of the doubles: a coefficient by more than 1e-12
+// of the largest, another number by more than 1e-9 of itself; anything else at all.
+function differences(a, b, scale, where = '') {
+  if (typeof a === 'number' && typeof b === 'number') {
+    const tolerance = where.startsWith('.coefficients') ? 1e-12 * scale : 1e-9 * Math.abs(b);
+    return Math.abs(a - b) <= tolerance ? [] : [`${where}: ${a} vs ${b}`];
+  }
+  if (Array.isArray(a) && Array.isArray(b)) {
+    if (a.length !== b.length) return [`${where}: ${a.length} vs ${b.length} entries`];
+    return a.flatMap((x, i) => differences(x, b[i], scale, `${where}[${i}]`));
+  }
+  if (a && b && typeof a === 'object' && typeof b === 'object') {
+    const keys = [...new Set([...Object.keys(a), ...Object.keys(b)])];
+    return keys.flatMap((k) => differences(a[k], b[k], scale, `${where}.${k}`));
+  }
+  return a === b ? [] : [`${where}: ${JSON.stringify(a)} vs ${JSON.stringify(b)}`];
+}
+
+async function main() {
+  fs.mkdirSync(opt.artefacts, { recursive: true });
+  const browser = await puppeteer.launch({
+    executablePath: opt.chromium,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],
+  });
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    // No network: every request but the page's own file and its blobs and data is refused.
+    await page.setRequestInterception(true);
+    page.on('request', (r) => (/^(file|blob|data):/.test(r.url()) ? r.continue() : (errors.push('request ' + r.url()), r.abort())));
+    await page.setViewport({ width: 1100, height: 900 });
+    await page.goto('file://' + path.resolve(opt.page));
+    await page.evaluate(() => window.firdesign.ready);
+    check(await settled(page) === 'shown', 'the page opens from disk and designs its first filter');
+
+    for (const d of kDesigns) {
+      await typeDesign(page, d);
+      const state = await settled(page);
+      check(state === 'shown', `${d.name}: designed (${state}: ${await page.$eval('#alert', (e) => e.textContent)})`);
+      const text = await page.$eval('#export-json', (e) => e.value);
+      const native = nativeJson(d.firopt);
+      if (opt.check === 'same-doubles') {
+        const a = text.split('\n');
+        const b = native.split('\n');
+        const lines = b.filter((line, i) => line !== a[i]).length;
+        check(text === native, `${d.name}: the page's JSON is firopt's byte for byte (${lines} of ${b.length} lines differ)`);
+        continue;
+      }
+      const scale = Math.max(...JSON.parse(native).coefficients.map(Math.abs));
+      const diff = differences(JSON.parse(text), JSON.parse(native), scale);
+      check(diff.length === 0, `${d.name}: firopt's design (${diff.slice(0, 3).join('; ')})`);
+      const api = await page.evaluate((args) => window.firdesign.firopt([...args, '--format', 'json']), d.firopt);
+      check(api.out === text, `${d.name}: window.firdesign runs the form's design to the same bytes`);
+      await page.screenshot({ path: path.join(opt.artefacts, `${d.name}.png`), fullPage: true });
+    }
+    if (opt.check === 'same-doubles') return;
+
+    const unlabelled = await page.$$eval('input, select, textarea', (fields) =>
+      fields.filter((e) => !e.id || !document.querySelector(`label[for="${e.id}"]`)).map((e) => e.id || e.outerHTML.slice(0, 60)));
+    check(unlabelled.length === 0, `every field has its <label for> (${unlabelled.join(', ')})`);
+
+    // A long design runs in the worker: the page answers meanwhile, and the next change ends it
+    // (left to run, the 2047 taps would outlast the wait for the 31).
+    await typeInto(page, '#taps', '2047');
+    await page.waitForFunction(() => document.body.dataset.state === 'designing', { polling: 'mutation' });
+    check(await page.evaluate(() => document.querySelectorAll('#bands tbody tr').length) === 3, 'the page answers while 2047 taps are designed');
+    await typeInto(page, '#taps', '31');
+    const state = await settled(page);
+    const taps = JSON.parse(await page.$eval('#export-json', (e) => e.value)).taps;
+    check(state === 'shown' && taps === 31, `the next change ends the long design and is shown (${state}, ${taps} taps)`);
+
+    // A bad edge: said beside the field and in the alert; the last good design stays.
+    const before = await page.$eval('#export-json', (e) => e.value);
+    await typeInto(page, '#band-1-upper', '0.7');
+    check(await settled(page) === 'refused', 'an edge of 0.7 is refused');
+    const alert = await page.$eval('[role="alert"]', (e) => e.textContent);
+    check(/0\.7/.test(alert) && /0\.5/.test(alert), `the alert names the edge and the limit: "${alert}"`);
+    const field = await page.$eval('#band-1-upper', (e) => [e.getAttribute('aria-invalid'), document.getElementById(e.getAttribute('aria-describedby')).textContent]);
+    check(field[0] === 'true' && /0\.7/.test(field[1]), `the field is marked and its error beside it: "${field[1]}"`);
+    check((await page.$eval('#export-json', (e) => e.value)) === before, 'the last good design stays on screen');
+    await page.screenshot({ path: path.join(opt.artefacts, 'bad_edge.png'), fullPage: true });
+
+    // load(spec) fills the form and designs; a spec firopt refuses rejects after the alert.
+    const spec = { taps: 'auto', fs: 48000, bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }] };
+    const loaded = await page.evaluate((s) => window.firdesign.load(s), spec);
+    const designed = await page.evaluate((s) => window.firdesign.design(s), spec);
+    check(JSON.stringify(loaded) === JSON.stringify(designed) && loaded.taps === 84, 'load(spec) shows what design(spec) gives');
+    check(await page.$eval('#band-2-amount', (e) => e.value) === '80', 'load(spec) fills the form');
+    const refused = await page.evaluate((s) => window.firdesign.load(s).then(() => 'resolved', (e) => e.message), {
+      taps: 31, bands: [{ lower: 0, upper: 0.3, desired: 1 }, { lower: 0.2, upper: 0.5, desired: 0 }],
+    });
+    const shownAlert = await page.$eval('[role="alert"]', (e) => e.textContent);
+    check(refused !== 'resolved' && shownAlert !== '' && shownAlert.includes(refused.split('\n')[0].replace(/^firopt: /, '')),
+      `overlapping bands: load rejects with firopt's words, shown in the alert ("${shownAlert}")`);
+    // Band values are numbers only in the page: an expression in f is refused, saying so.
+    const shaped = await page.evaluate((s) => window.firdesign.design(s).then(() => 'designed', (e) => e.message), {
+      taps: 31, bands: [{ lower: 0, upper: 0.2, desired: '1 + f' }, { lower: 0.3, upper: 0.5, desired: 0 }],
+    });
+    check(/expressions are not in this page yet/.test(shaped), `an expression is refused (${shaped})`);
+    check(errors.length === 0, `no script error and no network request (${errors.join('; ')})`);
+  } finally {
+    await browser.close();
+  }
+}
+
+main().then(
+  () => {
+    console.log(failures.length ? `${failures.length} failed` : 'all passed');
+    process.exit(failures.length ? 1 : 0);
+  },
+  (e) => {
+    console.error(e);
+    process.exit(1);
+  });

@@ -1,0 +1,526 @@
+// The designer page: the form, firopt's run in a worker on every change, the readouts and plots,
+// and window.firdesign for scripts and tests.
+'use strict';
+(() => {
+  const $ = (id) => document.getElementById(id);
+
+  // ---- firopt in a worker ----------------------------------------------------------------------
+  // The worker's script is in the page (a worker cannot be loaded from a file:// URL): a blob.
+  const workerUrl = URL.createObjectURL(new Blob([$('worker-source').textContent], { type: 'text/javascript' }));
+
+  class Cancelled extends Error {
+    constructor() {
+      super('cancelled by a newer design');
+      this.name = 'Cancelled';
+    }
+  }
+
+  // One worker, one run at a time. A run asked for while another goes on ends the other: the
+  // worker is terminated (WebAssembly cannot be interrupted) and a fresh one started.
+  class Engine {
+    constructor() {
+      this.nextId = 1;
+      this.pending = null;
+      this.start();
+    }
+    start() {
+      this.worker = new Worker(workerUrl);
+      this.ready = new Promise((resolve, reject) => {
+        this.worker.onmessage = (e) => {
+          if (e.data.ready) resolve();
+          else if (e.data.failed) reject(new Error(e.data.failed));
+          else if (this.pending && this.pending.id === e.data.id) {
+            const p = this.pending;
+            this.pending = null;
+            p.resolve(e.data);
+          }
+        };
+        this.worker.onerror = (e) => {
+          const error = new Error('the design worker failed: ' + (e.message || 'unknown error'));
+          reject(error);
+          if (this.pending) {
+            const p = this.pending;
+            this.pending = null;
+            p.reject(error);
+          }
+        };
+      });
+    }
+    cancel() {
+      if (!this.pending) return;
+      const p = this.pending;
+      this.pending = null;
+      this.worker.terminate();
+      this.start();
+      p.reject(new Cancelled());
+    }
+    // firopt's arguments -> {status, out, err, outputs}
+    run(args, files = {}, read = []) {
+      this.cancel();
+      const id = this.nextId++;
+      return new Promise((resolve, reject) => {
+        this.pending = { id, resolve, reject };
+        this.worker.postMessage({ id, args, files, read });
+      });
+    }
+  }
+
+  // ---- The spec ---------------------------------------------------------------------------
+  // firopt's JSON spec (firopt/spec.h): {taps: n | "auto", type, fs (absent: normalised),
+  // grid_density, bands: [{lower, upper, desired, and weight or one target: dev, ripple_db,
+  // atten_db}]}. It is handed to firopt as a file, --spec /spec.json.
+  const kTargets = ['ripple_db', 'atten_db', 'dev'];
+  const kSpecPath = '/spec.json';
+
+  function specRun(spec) {
+    return { args: ['--spec', kSpecPath, '--format', 'json'], files: { [kSpecPath]: JSON.stringify(spec) } };
+  }
+
+  // ---- The form ------------------------------------------------------------------------------
+  const kNumber = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+  const kKinds = [
+    ['weight', 'weight'],
+    ['ripple_db', 'ripple (dB)'],
+    ['atten_db', 'attenuation (dB)'],
+    ['dev', 'deviation'],
+  ];
+  const tbody = $('bands').tBodies[0];
+
+  function element(tag, attributes = {}, text = '') {
+    const e = document.createElement(tag);
+    for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, v);
+    if (text) e.textContent = text;
+    return e;
+  }
+
+  // A cell holding a labelled input (the label read by screen readers) and its error.
+  function inputCell(part, labelText, value) {
+    const td = element('td');
+    const label = element('label', { class: 'visually-hidden', 'data-part': part }, labelText);
+    const input = element('input', { 'data-part': part, inputmode: 'decimal' });
+    input.value = value;
+    const error = element('span', { class: 'field-error', 'data-part': part + '-error' });
+    td.append(label, input, error);
+    return td;
+  }
+
+  function addBand(band = {}) {
+    const tr = element('tr');
+    const kind = kTargets.find((k) => band[k] !== undefined) || 'weight';
+    const amount = kind === 'weight' ? band.weight ?? 1 : band[kind];
+    tr.append(element('th', { scope: 'row', class: 'band-number' }));
+    tr.append(inputCell('lower', 'lower edge', String(band.lower ?? '')));
+    tr.append(inputCell('upper', 'upper edge', String(band.upper ?? '')));
+    tr.append(inputCell('value', 'value', String(band.desired ?? '')));
+    const kindCell = element('td');
+    const select = element('select', { 'data-part': 'kind' });
+    for (const [v, text] of kKinds) select.append(element('option', { value: v }, text));
+    select.value = kind;
+    kindCell.append(element('label', { class: 'visually-hidden', 'data-part': 'kind' }, 'weight or target'), select);
+    tr.append(kindCell);
+    tr.append(inputCell('amount', 'weight or target value', String(amount)));
+    const removeCell = element('td');
+    const remove = element('button', { type: 'button', class: 'remove-band' }, 'Remove');
+    remove.addEventListener('click', () => {
+      if (tbody.rows.length <= 1) return;  // a design has at least one band
+      tr.remove();
+      renumber();
+      scheduleDesign();
+    });
+    removeCell.append(remove);
+    tr.append(removeCell);
+    tbody.append(tr);
+    renumber();
+    return tr;
+  }
+
+  // Ids and labels follow the rows' order: band-1-lower is the first band's lower edge.
+  function renumber() {
+    [...tbody.rows].forEach((tr, i) => {
+      const n = i + 1;
+      tr.querySelector('.band-number').textContent = String(n);
+      for (const input of tr.querySelectorAll('input, select')) {
+        const part = input.getAttribute('data-part');
+        input.id = `band-${n}-${part}`;
+        input.setAttribute('aria-describedby', `band-${n}-${part}-error`);
+        const label = tr.querySelector(`label[data-part="${part}"]`);
+        label.htmlFor = input.id;
+        label.textContent = `Band ${n} ${label.textContent.replace(/^Band \d+ /, '')}`;
+        const error = tr.querySelector(`[data-part="${part}-error"]`);
+        if (error) error.id = `band-${n}-${part}-error`;
+      }
+      tr.querySelector('.remove-band').setAttribute('aria-label', `Remove band ${n}`);
+    });
+  }
+
+  function setBands(bands) {
+    tbody.replaceChildren();
+    for (const b of bands) addBand(b);
+  }
+
+  function normalised() {
+    return $('normalised').checked;
+  }
+
+  function updateUnits() {
+    $('fs').disabled = normalised();
+    const unit = normalised() ? '(cycles/sample)' : '(Hz)';
+    for (const th of document.querySelectorAll('.unit-header')) th.textContent = th.textContent.split(' ')[0] + ' ' + unit;
+  }
+
+  // The form as a spec, with every field's error.
+  function readForm() {
+    const errors = [];
+    const text = (input) => input.value.trim();
+    const number = (input, what) => {
+      const t = text(input);
+      if (!kNumber.test(t)) {
+        errors.push({ input, message: `${what}: "${t}" is not a number` });
+        return null;
+      }
+      return Number(t);
+    };
+    const taps = text($('taps'));
+    const grid = text($('grid'));
+    const spec = { taps: taps === 'auto' ? 'auto' : Number(taps), type: $('type').value, grid_density: Number(grid), bands: [] };
+    let nyquist = 0.5;
+    if (!normalised()) {
+      const fs = number($('fs'), 'Sampling rate');
+      spec.fs = fs;
+      if (fs !== null && !(fs > 0)) errors.push({ input: $('fs'), message: 'Sampling rate: must be above 0' });
+      if (fs !== null && fs > 0) nyquist = fs / 2;
+    }
+    if (taps !== 'auto' && (!/^\d+$/.test(taps) || spec.taps < 3 || spec.taps > 4095))
+      errors.push({ input: $('taps'), message: `Taps: "${taps}" is neither auto nor a length from 3 to 4095` });
+    if (!/^\d+$/.test(grid) || spec.grid_density < 1 || spec.grid_density > 1024)
+      errors.push({ input: $('grid'), message: `Grid density: "${grid}" is not a whole number from 1 to 1024` });
+    [...tbody.rows].forEach((tr, i) => {
+      const n = i + 1;
+      const field = (part) => tr.querySelector(`input[data-part="${part}"]`);
+      const edge = (part, name) => {
+        const v = number(field(part), `Band ${n}, ${name} edge`);
+        if (v !== null && (v < 0 || v > nyquist)) {
+          const limit = normalised() ? '0.5' : `${nyquist} Hz, half the sampling rate`;
+          errors.push({ input: field(part), message: `Band ${n}, ${name} edge: ${text(field(part))} is beyond ${limit}` });
+        }
+        return v;
+      };
+      const lower = edge('lower', 'lower');
+      const upper = edge('upper', 'upper');
+      if (lower !== null && upper !== null && lower > upper)
+        errors.push({ input: field('upper'), message: `Band ${n}: the upper edge is below the lower edge` });
+      const desired = number(field('value'), `Band ${n}, value`);
+      const select = tr.querySelector('select[data-part="kind"]');
+      const what = `Band ${n}, ${select.selectedOptions[0].textContent}`;
+      const amount = number(field('amount'), what);
+      if (amount !== null && !(amount > 0)) errors.push({ input: field('amount'), message: `${what}: must be above 0` });
+      spec.bands.push({ lower, upper, desired, [select.value]: amount });
+    });
+    return { spec, errors };
+  }
+
+  function clearFieldErrors() {
+    for (const e of document.querySelectorAll('.field-error')) e.textContent = '';
+    for (const i of document.querySelectorAll('[aria-invalid]')) i.removeAttribute('aria-invalid');
+  }
+
+  function showFieldError(input, message) {
+    input.setAttribute('aria-invalid', 'true');
+    const error = $(input.getAttribute('aria-describedby').split(' ').pop());
+    error.textContent = error.textContent ? error.textContent + '; ' + message : message;
+  }
+
+  function showAlert(message) {
+    $('alert').textContent = message;
+  }
+
+  // Fills the form from a spec (no design yet).
+  function fillForm(spec) {
+    $('type').value = spec.type || 'bandpass';
+    const hasFs = spec.fs !== undefined && spec.fs !== null && spec.fs !== '';
+    $('normalised').checked = !hasFs;
+    if (hasFs) $('fs').value = String(spec.fs);
+    $('taps').value = String(spec.taps ?? 'auto');
+    $('grid').value = String(spec.grid_density ?? 16);
+    setBands(spec.bands || []);
+    updateUnits();
+  }
+
+  // ---- Designing on every change ---------------------------------------------------------------
+  const engine = new Engine();
+  let timer = null;
+  let shown = null;  // the design on screen: {spec, args, json, text, err, status}
+  let started = 0;
+  let clock = null;
+
+  // The page's state, for scripts waiting on it: body[data-state] is "waiting" (a change not yet
+  // designed), "designing", "shown" or "refused".
+  function setState(state) {
+    document.body.dataset.state = state;
+  }
+
+  function scheduleDesign() {
+    clearTimeout(timer);
+    setState('waiting');
+    timer = setTimeout(() => designNow().catch(() => {}), 250);
+  }
+
+  function setStatus(text) {
+    $('status').textContent = text;
+  }
+
+  class Refused extends Error {}
+
+  // Designs what the form says; resolves when the design is shown, rejects (after showing why)
+  // when the form or firopt refuses it. The last good design stays on screen.
+  async function designNow() {
+    clearTimeout(timer);
+    const { spec, errors } = readForm();
+    clearFieldErrors();
+    if (errors.length) {
+      engine.cancel();
+      for (const e of errors) showFieldError(e.input, e.message);
+      showAlert(errors.map((e) => e.message).join('\n'));
+      setStatus(shown ? 'Showing the last good design.' : '');
+      setState('refused');
+      throw new Refused(errors[0].message);
+    }
+    const { args, files } = specRun(spec);
+    started = performance.now();
+    clearInterval(clock);
+    clock = setInterval(() => setStatus(`Designing… ${((performance.now() - started) / 1000).toFixed(1)} s`), 200);
+    setStatus('Designing…');
+    setState('designing');
+    let r;
+    try {
+      r = await engine.run(args, files);
+    } catch (e) {
+      if (!(e instanceof Cancelled)) {
+        clearInterval(clock);
+        showAlert(e.message);
+        setState('refused');
+      }
+      throw e;
+    }
+    clearInterval(clock);
+    const lines = r.err.split('\n').filter((l) => l !== '').map((l) => l.replace(/^firopt: /, ''));
+    if ((r.status === 0 || r.status === 3 || r.status === 4) && r.out !== '') {
+      showAlert('');
+      shown = { spec, args, json: JSON.parse(r.out), text: r.out, messages: lines, status: r.status };
+      render(shown);
+      setStatus(`Designed in ${((performance.now() - started) / 1000).toFixed(2)} s.`);
+      setState('shown');
+      return shown;
+    }
+    // Refused by firopt: its own words, beside the band they name when they name one.
+    const message = lines.join('\n') || `firopt ended with status ${r.status}`;
+    const band = /\bband (\d+)/.exec(lines[0] || '');
+    if (band && tbody.rows[Number(band[1]) - 1]) showFieldError($(`band-${band[1]}-lower`), lines[0]);
+    showAlert(message);
+    setStatus(shown ? 'Showing the last good design.' : '');
+    setState('refused');
+    throw new Refused(message);
+  }
+
+  // ---- Readouts ------------------------------------------------------------------------------
+  function fmt(x, digits = 6) {
+    return typeof x === 'number' ? Number(x.toPrecision(digits)).toString() : String(x);
+  }
+
+  function render(d) {
+    const j = d.json;
+    const hz = j.fs !== undefined && j.fs !== null;
+    const unit = hz ? ' Hz' : '';
+    const summary = [
+      ['Filter', `${j.kind}, ${j.taps} taps`],
+      ['Group delay', `${j.group_delay_samples} samples` + (hz ? ` (${fmt(j.group_delay_s)} s)` : '')],
+      ['Weighted deviation', fmt(j.deviation)],
+      ['Passes', `${j.passes}, stop: ${j.stop}`],
+      ['Grid density', String(j.grid_density)],
+    ];
+    if (d.status === 4) summary.push(['Verdict', 'a target is missed']);
+    $('summary').replaceChildren(...summary.flatMap(([k, v]) => [element('dt', {}, k), element('dd', {}, v)]));
+    const head = element('tr');
+    for (const h of ['Band', `Lower${unit}`, `Upper${unit}`, 'Value', 'Weight', 'Deviation', 'Ripple (dB)', 'Attenuation (dB)'])
+      head.append(element('th', { scope: 'col' }, h));
+    const rows = j.bands.map((b, i) => {
+      const tr = element('tr');
+      for (const v of [i + 1, b.lower, b.upper, b.value, fmt(b.weight), fmt(b.deviation), b.ripple_db === undefined ? '' : fmt(b.ripple_db, 4),
+        b.attenuation_db === undefined ? '' : fmt(b.attenuation_db, 4)])
+        tr.append(element('td', {}, String(v)));
+      return tr;
+    });
+    $('band-readouts').replaceChildren(head, ...rows);
+    $('messages').replaceChildren(...d.messages.map((m) => element('li', {}, m)));
+    $('export-json').value = d.text;
+    plot(d);
+  }
+
+  // ---- Plots ---------------------------------------------------------------------------------
+  // The zero-phase amplitude A(f) of the taps h at f in cycles per sample: a cosine series about
+  // the centre for a symmetric filter, a sine series for an antisymmetric one.
+  function amplitude(h, symmetric, fs) {
+    const m = (h.length - 1) / 2;
+    return fs.map((f) => {
+      const w = 2 * Math.PI * f;
+      let s = 0;
+      if (symmetric) for (let n = 0; n < h.length; ++n) s += h[n] * Math.cos(w * (n - m));
+      else for (let n = 0; n < h.length; ++n) s += h[n] * Math.sin(w * (m - n));
+      return s;
+    });
+  }
+
+  const dB = (a) => 20 * Math.log10(Math.max(Math.abs(a), 1e-15));
+  const charts = [];
+
+  function chart(container, title, xLabel, yLabel, xs, series, extra = {}) {
+    const width = Math.max(320, Math.min(1000, $('plots').clientWidth || 960));
+    const opts = {
+      title, width, height: 260,
+      scales: { x: { time: false }, ...(extra.scales || {}) },
+      axes: [{ label: xLabel }, { label: yLabel, size: 70 }],
+      series: [{ label: xLabel }, ...series.map((s) => s.options)],
+      legend: { show: true },
+      ...(extra.options || {}),
+    };
+    const c = new uPlot(opts, [xs, ...series.map((s) => s.data)], container);
+    charts.push(c);
+    return c;
+  }
+
+  function plot(d) {
+    while (charts.length) charts.pop().destroy();
+    $('plot-passbands').replaceChildren();
+    const j = d.json;
+    const rate = j.fs ?? 1;  // plotted in Hz, or in cycles per sample
+    const xLabel = j.fs ? 'Frequency (Hz)' : 'Frequency (cycles/sample)';
+    const h = j.coefficients;
+    const symmetric = j.type === 'bandpass';
+    const bands = j.bands.map((b) => ({ ...b, lo: b.lower / rate, hi: b.upper / rate }));
+    // Points: a uniform sweep and every band edge.
+    const set = new Set();
+    for (let i = 0; i <= 2048; ++i) set.add(i / 4096);
+    for (const b of bands) set.add(b.lo).add(b.hi);
+    const fs = [...set].sort((a, b) => a - b);
+    let a = amplitude(h, symmetric, fs);
+    const desired = (b, f) => (j.type === 'differentiator' ? b.value * f : b.value);
+    // An antisymmetric filter's sign follows its first band of nonzero value.
+    const first = bands.find((b) => b.value !== 0);
+    if (!symmetric && first) {
+      const mid = (first.lo + first.hi) / 2;
+      if (amplitude(h, false, [mid])[0] * desired(first, mid) < 0) a = a.map((v) => -v);
+    }
+    const bandOf = (f) => bands.findIndex((b) => f >= b.lo && f <= b.hi);
+    const xs = fs.map((f) => f * rate);
+
+    // The mask: each band's allowed range from its target, in dB.
+    const peak = Math.max(...bands.map((b) => Math.abs(j.type === 'differentiator' ? b.value * b.hi : b.value)));
+    const limits = bands.map((b) => {
+      const s = b.target || {};
+      if (s.ripple_db !== undefined) {
+        const r = Math.pow(10, Number(s.ripple_db) / 20);
+        const t = (Math.abs(b.value) * (r - 1)) / (r + 1);
+        return { up: Math.abs(b.value) + t, down: Math.abs(b.value) - t };
+      }
+      if (s.atten_db !== undefined) return { up: peak * Math.pow(10, -Number(s.atten_db) / 20), down: null };
+      if (s.dev !== undefined && j.type !== 'differentiator') return { up: Math.abs(b.value) + Number(s.dev), down: Math.max(0, Math.abs(b.value) - Number(s.dev)) };
+      return null;
+    });
+    const maskUp = fs.map((f) => { const k = bandOf(f); return k >= 0 && limits[k] ? dB(limits[k].up) : null; });
+    const maskDown = fs.map((f) => { const k = bandOf(f); return k >= 0 && limits[k] && limits[k].down !== null ? dB(limits[k].down) : null; });
+    const mag = a.map(dB);
+    const floor = Math.min(-20, Math.floor(Math.min(...mag.filter((v) => v > -300)) / 10) * 10);
+    const magSeries = [
+      { options: { label: '|A(f)| (dB)', stroke: '#1f5fbf', width: 1.5 }, data: mag },
+    ];
+    if (maskUp.some((v) => v !== null)) {
+      magSeries.push({ options: { label: 'target, upper', stroke: '#b3261e', dash: [6, 4], spanGaps: false }, data: maskUp });
+      magSeries.push({ options: { label: 'target, lower', stroke: '#b3261e', dash: [2, 3], spanGaps: false }, data: maskDown });
+    }
+    chart($('plot-magnitude'), 'Magnitude', xLabel, 'dB', xs, magSeries, { scales: { y: { range: [floor, 5 + Math.max(0, ...mag)] } } });
+
+    // Each passband (a band of nonzero value) zoomed.
+    bands.forEach((b, k) => {
+      if (b.value === 0 || j.type === 'differentiator') return;
+      const n = 256;
+      const zf = Array.from({ length: n + 1 }, (_, i) => b.lo + ((b.hi - b.lo) * i) / n);
+      const za = amplitude(h, symmetric, zf).map((v) => dB(v));
+      const div = element('div', { class: 'plot', id: `plot-passband-${k + 1}` });
+      $('plot-passbands').append(div);
+      const series = [{ options: { label: '|A(f)| (dB)', stroke: '#1f5fbf', width: 1.5 }, data: za }];
+      if (limits[k]) {
+        series.push({ options: { label: 'target, upper', stroke: '#b3261e', dash: [6, 4] }, data: zf.map(() => dB(limits[k].up)) });
+        if (limits[k].down !== null) series.push({ options: { label: 'target, lower', stroke: '#b3261e', dash: [2, 3] }, data: zf.map(() => dB(limits[k].down)) });
+      }
+      chart(div, `Passband ${k + 1}, zoomed`, xLabel, 'dB', zf.map((f) => f * rate), series);
+    });
+
+    // The weighted error in the bands, gaps between them.
+    const err = fs.map((f, i) => {
+      const k = bandOf(f);
+      if (k < 0) return null;
+      const b = bands[k];
+      const w = j.type === 'differentiator' && b.value > 0 ? (f > 0 ? b.weight / f : null) : b.weight;
+      return w === null ? null : w * (a[i] - desired(b, f));
+    });
+    chart($('plot-error'), 'Weighted error', xLabel, 'error', xs, [
+      { options: { label: 'weighted error', stroke: '#1f5fbf', spanGaps: false }, data: err },
+      { options: { label: 'deviation', stroke: '#6b7280', dash: [4, 4] }, data: fs.map(() => j.deviation) },
+      { options: { label: '−deviation', stroke: '#6b7280', dash: [4, 4] }, data: fs.map(() => -j.deviation) },
+    ]);
+
+    // The impulse response, a point per tap.
+    chart($('plot-impulse'), 'Impulse response', 'tap', 'h[n]', h.map((_, n) => n), [
+      { options: { label: 'h[n]', stroke: '#1f5fbf', width: 0, points: { show: true, size: 5, fill: '#1f5fbf' } }, data: h },
+    ]);
+  }
+
+  // ---- Events, start, and the scripts' door --------------------------------------------------
+  const form = $('spec');
+  form.addEventListener('input', scheduleDesign);
+  form.addEventListener('change', scheduleDesign);
+  form.addEventListener('submit', (e) => e.preventDefault());
+  $('normalised').addEventListener('change', updateUnits);
+  $('add-band').addEventListener('click', () => {
+    const last = tbody.rows.length ? readForm().spec.bands.slice(-1)[0] : null;
+    addBand(last ? { lower: last.upper, upper: last.upper, desired: 0, weight: 1 } : { lower: 0, upper: 0.5, desired: 1, weight: 1 });
+    scheduleDesign();
+  });
+
+  const kStart = {
+    taps: 'auto', type: 'bandpass', fs: 48000, grid_density: 16,
+    bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }],
+  };
+  fillForm(kStart);
+
+  // firopt(args, files): one run of firopt on its arguments, with files {path: text} in its file
+  // system, {status, out, err}, on a worker of its own (the form's designs go on); calls are
+  // answered in turn.
+  let api = null;
+  let queue = Promise.resolve();
+  function firopt(args, files = {}) {
+    const run = queue.then(() => {
+      api = api || new Engine();
+      return api.run(args.map(String), files);
+    });
+    queue = run.catch(() => {});
+    return run;
+  }
+
+  // design(spec): firopt's JSON object for the spec.
+  async function design(spec) {
+    const { args, files } = specRun(spec);
+    const r = await firopt(args, files);
+    if ((r.status === 0 || r.status === 3 || r.status === 4) && r.out !== '') return JSON.parse(r.out);
+    throw new Error(r.err.trim() || `firopt ended with status ${r.status}`);
+  }
+
+  // load(spec): fills the form and designs; resolves with firopt's JSON object when shown.
+  async function load(spec) {
+    fillForm(spec);
+    return (await designNow()).json;
+  }
+
+  const ready = engine.ready.then(() => designNow()).then(() => undefined);
+  window.firdesign = { ready, design, load, firopt };
+})();

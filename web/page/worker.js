@@ -1,0 +1,23 @@
+// The design worker: runs firopt in WebAssembly, one run per message. createFiropt, the engine's
+// module factory, is defined by the engine's script placed before this one.
+'use strict';
+const engine = createFiropt();
+engine.then(() => self.postMessage({ ready: true }), (e) => self.postMessage({ failed: String(e) }));
+
+// {id, args, files: {path: text}, read: [path]} -> {id, status, out, err, outputs: {path: text}}
+self.onmessage = async (event) => {
+  const { id, args, files = {}, read = [] } = event.data;
+  const m = await engine;
+  for (const [path, text] of Object.entries(files)) m.FS.writeFile(path, text);
+  const answer = JSON.parse(m.ccall('firopt_run', 'string', ['string'], [JSON.stringify(args)]));
+  const outputs = {};
+  for (const path of read) {
+    try {
+      outputs[path] = m.FS.readFile(path, { encoding: 'utf8' });
+      m.FS.unlink(path);
+    } catch (e) {
+      // not written: firopt said why on standard error
+    }
+  }
+  self.postMessage({ id, ...answer, outputs });
+};
