@@ -336,15 +336,16 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     const double delta = static_cast<double>(delta_l);
     const double level = std::fabs(delta);
 
-    bary.assign(ws.ref, ws.weight, ws.y);
+    // Parabolas only where the level stands far above the rounding of E (in double; the
+    // long-double exchange works near the floor), where rounding would move their vertices; and
+    // only in long designs, where they pay (a short design keeps golden section's last digits).
+    // There too the values' remainders, below the rounding of E, are left out of its sums.
+    const bool parabolic = std::is_same_v<T, double> && n > kParabolicFrom && level >= kParabolic * scale;
+    bary.assign(ws.ref, ws.weight, ws.y, !parabolic);
     parallel_for(ngrid, options.threads, [&](int b, int e) {
       for (int i = b; i < e; ++i)
         ws.error[static_cast<std::size_t>(i)] = error_at(ws.grid[static_cast<std::size_t>(i)], bary);
     });
-    // Parabolas only where the level stands far above the rounding of E (in double; the
-    // long-double exchange works near the floor), where rounding would move their vertices; and
-    // only in long designs, where they pay (a short design keeps golden section's last digits).
-    const bool parabolic = std::is_same_v<T, double> && n > kParabolicFrom && level >= kParabolic * scale;
     find_extrema(prob, ws, bary, parabolic, options.threads);
     ws.evaluations += ngrid;
     double largest = 0.0;

@@ -96,8 +96,10 @@ T interpolate_anywhere(const BasicPoint<T>& t, const std::vector<BasicPoint<T>>&
 }
 
 template <typename T>
-void Barycentric<T>::assign(const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w, const SetValues<T>& y) {
+void Barycentric<T>::assign(const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w, const SetValues<T>& y,
+                            bool rest) {
   size_ = ref.size();
+  rest_ = rest;
   ref_ = &ref;
   w_ref_ = &w;
   y_ref_ = &y;
@@ -155,7 +157,7 @@ struct Arrays {
 // Terms k and k + 4 share a lane and one division: with d_a, d_b their d and r = 1 / (d_a d_b),
 // 1 / d_a = d_b r and 1 / d_b = d_a r. Vectors are loaded and stored through memory (no vector
 // crosses a call).
-template <typename V>
+template <typename V, bool kRest>
 FIR_INLINE void lane_sums(const Arrays& a, std::size_t whole, double ts2, double tc2, double* num, double* rest,
                           double* den) {
   constexpr std::size_t per = sizeof(V) / sizeof(double);
@@ -175,7 +177,7 @@ FIR_INLINE void lane_sums(const Arrays& a, std::size_t whole, double ts2, double
     for (std::size_t p = 0; p < count; ++p) {
       const std::size_t i = k + p * per;
       const std::size_t j = i + 4;
-      V ci, si, cj, sj, wi, wj, hi, hj, li, lj;
+      V ci, si, cj, sj, wi, wj, hi, hj;
       std::memcpy(&ci, a.c2 + i, sizeof ci);
       std::memcpy(&si, a.s2 + i, sizeof si);
       std::memcpy(&cj, a.c2 + j, sizeof cj);
@@ -184,15 +186,18 @@ FIR_INLINE void lane_sums(const Arrays& a, std::size_t whole, double ts2, double
       std::memcpy(&wj, a.w + j, sizeof wj);
       std::memcpy(&hi, a.hi + i, sizeof hi);
       std::memcpy(&hj, a.hi + j, sizeof hj);
-      std::memcpy(&li, a.lo + i, sizeof li);
-      std::memcpy(&lj, a.lo + j, sizeof lj);
       const V di = vs * ci - vc * si;
       const V dj = vs * cj - vc * sj;
       const V q = one / (di * dj);
       const V qi = dj * q;  // 1 / d_i
       const V qj = di * q;  // 1 / d_j
       n[p] += hi * qi + hj * qj;
-      r[p] += li * qi + lj * qj;
+      if constexpr (kRest) {
+        V li, lj;
+        std::memcpy(&li, a.lo + i, sizeof li);
+        std::memcpy(&lj, a.lo + j, sizeof lj);
+        r[p] += li * qi + lj * qj;
+      }
       d[p] += wi * qi + wj * qj;
     }
   }
@@ -206,9 +211,10 @@ FIR_INLINE void lane_sums(const Arrays& a, std::size_t whole, double ts2, double
 // Built for SSE2, run on a processor with AVX2: the same lanes in 256-bit registers, chosen at
 // run time. The doubles are the same either way (see above; a test compares them).
 #define FIR_WIDE_AT_RUN_TIME 1
+template <bool kRest>
 __attribute__((target("avx2"))) void lane_sums_wide(const Arrays& a, std::size_t whole, double ts2, double tc2,
                                                     double* num, double* rest, double* den) {
-  lane_sums<Vec4>(a, whole, ts2, tc2, num, rest, den);
+  lane_sums<Vec4, kRest>(a, whole, ts2, tc2, num, rest, den);
 }
 std::atomic<bool> wide_allowed{true};
 bool use_wide() {
@@ -241,12 +247,22 @@ T Barycentric<T>::at(const BasicPoint<T>& t) const {
     const std::size_t whole = w_.size();
 #if defined(FIR_WIDE_AT_RUN_TIME)
     if (use_wide()) {
-      lane_sums_wide(arrays, whole, ts2, tc2, nl, rl, dl);
+      if (rest_) {
+        lane_sums_wide<true>(arrays, whole, ts2, tc2, nl, rl, dl);
+      } else {
+        lane_sums_wide<false>(arrays, whole, ts2, tc2, nl, rl, dl);
+      }
+    } else if (rest_) {
+      lane_sums<Vec, true>(arrays, whole, ts2, tc2, nl, rl, dl);
     } else {
-      lane_sums<Vec>(arrays, whole, ts2, tc2, nl, rl, dl);
+      lane_sums<Vec, false>(arrays, whole, ts2, tc2, nl, rl, dl);
     }
 #else
-    lane_sums<Vec>(arrays, whole, ts2, tc2, nl, rl, dl);
+    if (rest_) {
+      lane_sums<Vec, true>(arrays, whole, ts2, tc2, nl, rl, dl);
+    } else {
+      lane_sums<Vec, false>(arrays, whole, ts2, tc2, nl, rl, dl);
+    }
 #endif
     const double n = (nl[0] + nl[1]) + (nl[2] + nl[3]);
     const double r = (rl[0] + rl[1]) + (rl[2] + rl[3]);

@@ -79,11 +79,15 @@ T interpolate(const BasicPoint<T>& t, const std::vector<BasicPoint<T>>& ref, con
 template <typename T>
 class Barycentric {
  public:
-  void assign(const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w, const SetValues<T>& y);
+  // rest false: the sums leave out the values' remainders y_lo, whose part, at most half an ulp
+  // of y times sum |w_k / d_k| over |sum w_k / d_k|, is within the rounding of the sum of the
+  // y_hi terms (in double; long double keeps them).
+  void assign(const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w, const SetValues<T>& y, bool rest = true);
   T at(const BasicPoint<T>& t) const;
 
  private:
   std::size_t size_ = 0;
+  bool rest_ = true;
   std::vector<T> s2_, c2_, w_, hi_, lo_;
   // long double: the set as interpolate takes it
   const std::vector<BasicPoint<T>>* ref_ = nullptr;
