@@ -40,7 +40,8 @@ constexpr double kParabolic = 1e-8;        // levels above this of max |des wt|:
 constexpr int kParabolicFrom = 64;         // ... in designs of more terms than this (short ones: golden)
 constexpr double kConverged = 1e-6;        // largest error within this of the level: done
 constexpr double kAcceptable = 1e-4;       // ... within this when rounding ends the climb
-constexpr double kStartConverged = 1e-2;   // ... and for the shorter design that gives a start
+constexpr double kStartConverged = 1e-2;   // ... and for the shorter design that gives a start,
+constexpr int kStartPasses = 6;            // ... which stops after this many passes in any case
 constexpr double kBelowLevel = 1e-9;       // a maximum this far below the level still counts,
 constexpr double kNoise = 1e-13;           // ... and this far below, times the largest |des wt|
 constexpr int kPreciseBits = 256;          // the levels of the long-double exchange (MPFR)
@@ -534,9 +535,12 @@ constexpr int kHalvingFrom = 8;   // above this many terms a start can come from
 // The initial set of `prob`, as frequencies for set_near. A short design starts from the
 // extremal set of the console's exchange on its grid (or, where that refuses, from points spread
 // evenly over the grid). A long design first solves the problem at about half its length
-// (recursively, to within 1e-2 of its level: a start needs no more) and spreads that extremal
-// set to its own size band by band (spread): the extrema of the optimum move little with the
-// length, while an even spread leaves the first levels lost in rounding.
+// (recursively, to within 1e-2 of its level or for six passes: a start needs no more, and where
+// the shorter design crawls towards its own optimum its later passes made no better start: the
+// 1023-tap bandpass of the benchmark took 23 passes from all 42 of its 511-tap start, 13 from
+// six) and spreads that extremal set to its own size band by band (spread): the extrema of the
+// optimum move little with the length, while an even spread leaves the first levels lost in
+// rounding.
 std::vector<double> initial_set(const Requirements& req, const RefinedProblem& prob, RefinedWorkspace& ws,
                                 const RefinedOptions& options) {
   const int n = prob.nfcns();
@@ -560,7 +564,9 @@ std::vector<double> initial_set(const Requirements& req, const RefinedProblem& p
       Trial<double> t;
       bool have = false;
       int passes = 0;
-      exchange(sub, sws, nullptr, options, t, have, passes, kStartConverged);
+      RefinedOptions start_options = options;
+      start_options.max_passes = std::min(options.max_passes, kStartPasses);
+      exchange(sub, sws, nullptr, start_options, t, have, passes, kStartConverged);
       ws.evaluations += sws.evaluations;
       if (have && sub.intervals().size() == prob.intervals().size()) {
         start = spread(prob, t.chosen, n);
