@@ -40,6 +40,8 @@ constexpr double kParabolic = 1e-8;        // levels above this of max |des wt|:
 constexpr int kParabolicFrom = 64;         // ... in designs of more terms than this (short ones: golden)
 constexpr double kConverged = 1e-6;        // largest error within this of the level: done
 constexpr double kAcceptable = 1e-4;       // ... within this when rounding ends the climb
+constexpr double kStartConverged = 1e-2;   // ... and for the shorter design that gives a start,
+constexpr int kStartPasses = 6;            // ... which stops after this many passes in any case
 constexpr double kBelowLevel = 1e-9;       // a maximum this far below the level still counts,
 constexpr double kNoise = 1e-13;           // ... and this far below, times the largest |des wt|
 constexpr int kPreciseBits = 256;          // the levels of the long-double exchange (MPFR)
@@ -292,7 +294,8 @@ void recover(const Trial<T>& t, int n, std::vector<T>& alpha, int threads) {
 // largest error was smallest (have_best false if no pass gave a usable set).
 template <typename T>
 Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress* progress,
-              const RefinedOptions& options, Trial<T>& best, bool& have_best, int& passes) {
+              const RefinedOptions& options, Trial<T>& best, bool& have_best, int& passes,
+              double converged = kConverged) {
   using Extremum = typename BasicRefinedWorkspace<T>::Extremum;
   const int n = prob.nfcns();
   const int ngrid = static_cast<int>(ws.grid.size());
@@ -334,15 +337,16 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     const double delta = static_cast<double>(delta_l);
     const double level = std::fabs(delta);
 
-    bary.assign(ws.ref, ws.weight, ws.y);
+    // Parabolas only where the level stands far above the rounding of E (in double; the
+    // long-double exchange works near the floor), where rounding would move their vertices; and
+    // only in long designs, where they pay (a short design keeps golden section's last digits).
+    // There too the values' remainders, below the rounding of E, are left out of its sums.
+    const bool parabolic = std::is_same_v<T, double> && n > kParabolicFrom && level >= kParabolic * scale;
+    bary.assign(ws.ref, ws.weight, ws.y, !parabolic);
     parallel_for(ngrid, options.threads, [&](int b, int e) {
       for (int i = b; i < e; ++i)
         ws.error[static_cast<std::size_t>(i)] = error_at(ws.grid[static_cast<std::size_t>(i)], bary);
     });
-    // Parabolas only where the level stands far above the rounding of E (in double; the
-    // long-double exchange works near the floor), where rounding would move their vertices; and
-    // only in long designs, where they pay (a short design keeps golden section's last digits).
-    const bool parabolic = std::is_same_v<T, double> && n > kParabolicFrom && level >= kParabolic * scale;
     find_extrema(prob, ws, bary, parabolic, options.threads);
     ws.evaluations += ngrid;
     double largest = 0.0;
@@ -398,7 +402,7 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
     // No alternating set to go on with (bands that touch with two values at one frequency ask
     // the impossible there): this pass's filter is the answer, flagged as not converged.
     if (!chosen && !have_best) keep(current);
-    if (chosen && gap <= kConverged) return Stop::kConverged;
+    if (chosen && gap <= converged) return Stop::kConverged;
     if (!chosen || level < previous) return Stop::kDeviationFell;
     // The same set again: the rest of the gap is below what the evaluation resolves.
     bool same = true;
@@ -474,14 +478,68 @@ void set_near(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, const st
   }
 }
 
+// The extremal set `set` (of a shorter design, ascending, each point with its interval) spread to
+// n + 1 points: each interval keeps its share of the points, and within it the points are
+// interpolated in the angle phi of x = cos 2 pi f over the interval's range of x, in which the
+// extremal points of a Chebyshev polynomial are evenly spaced: they crowd towards the edges of a
+// band as 1 / n^2, which interpolation in f would miss by a factor of two at every halving.
+std::vector<double> spread(const RefinedProblem& prob, const std::vector<RefinedWorkspace::Extremum>& set, int n) {
+  const std::vector<RefinedProblem::Interval>& iv = prob.intervals();
+  std::vector<std::vector<double>> in(iv.size());
+  for (const RefinedWorkspace::Extremum& x : set) in[static_cast<std::size_t>(x.interval)].push_back(x.f);
+  const double m = static_cast<double>(set.size());
+  std::vector<int> count(iv.size());
+  std::vector<std::pair<double, std::size_t>> rest;
+  int total = 0;
+  for (std::size_t j = 0; j < iv.size(); ++j) {
+    const double share = static_cast<double>(in[j].size()) * (n + 1) / m;
+    count[j] = in[j].empty() ? 0 : std::max(1, static_cast<int>(share));
+    total += count[j];
+    if (!in[j].empty()) rest.push_back({share - count[j], j});
+  }
+  std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t r = 0; total < n + 1 && !rest.empty(); r = (r + 1) % rest.size(), ++total) ++count[rest[r].second];
+  std::vector<double> out;
+  for (std::size_t j = 0; j < iv.size(); ++j) {
+    if (in[j].empty()) continue;
+    const double xa = std::cos(kTwoPi * iv[j].hi);
+    const double xb = std::cos(kTwoPi * iv[j].lo);
+    const auto phi = [&](double f) {
+      const double t = (2.0 * std::cos(kTwoPi * f) - xa - xb) / (xb - xa);
+      return std::acos(std::max(-1.0, std::min(1.0, t)));
+    };
+    const auto back = [&](double p) {
+      const double x = 0.5 * ((xb - xa) * std::cos(p) + xa + xb);
+      return std::min(iv[j].hi, std::max(iv[j].lo, std::acos(std::max(-1.0, std::min(1.0, x))) / kTwoPi));
+    };
+    const std::size_t c0 = in[j].size();
+    const int c = count[j];
+    if (!(xb > xa) || c0 == 1 || c == 1) {
+      for (int i = 0; i < c; ++i) out.push_back(in[j][std::min(c0 - 1, static_cast<std::size_t>(i))]);
+      continue;
+    }
+    // phi falls as f rises; the points stay ascending in f.
+    for (int i = 0; i < c; ++i) {
+      const double at = static_cast<double>(i) * static_cast<double>(c0 - 1) / (c - 1);
+      const std::size_t lo = std::min(c0 - 2, static_cast<std::size_t>(at));
+      const double p = phi(in[j][lo]) + (at - static_cast<double>(lo)) * (phi(in[j][lo + 1]) - phi(in[j][lo]));
+      out.push_back(back(p));
+    }
+  }
+  return out;
+}
+
 constexpr int kDirectStart = 64;  // up to this many terms the start comes from the console's exchange
 constexpr int kHalvingFrom = 8;   // above this many terms a start can come from half the length
 
 // The initial set of `prob`, as frequencies for set_near. A short design starts from the
 // extremal set of the console's exchange on its grid (or, where that refuses, from points spread
 // evenly over the grid). A long design first solves the problem at about half its length
-// (recursively) and stretches that extremal set to its own size along the grid: the extrema of
-// the optimum move little with the length, while an even spread leaves the first levels lost in
+// (recursively, to within 1e-2 of its level or for six passes: a start needs no more, and where
+// the shorter design crawls towards its own optimum its later passes made no better start: the
+// 1023-tap bandpass of the benchmark took 23 passes from all 42 of its 511-tap start, 13 from
+// six) and spreads that extremal set to its own size band by band (spread): the extrema of the
+// optimum move little with the length, while an even spread leaves the first levels lost in
 // rounding.
 std::vector<double> initial_set(const Requirements& req, const RefinedProblem& prob, RefinedWorkspace& ws,
                                 const RefinedOptions& options) {
@@ -506,9 +564,13 @@ std::vector<double> initial_set(const Requirements& req, const RefinedProblem& p
       Trial<double> t;
       bool have = false;
       int passes = 0;
-      exchange(sub, sws, nullptr, options, t, have, passes);
+      RefinedOptions start_options = options;
+      start_options.max_passes = std::min(options.max_passes, kStartPasses);
+      exchange(sub, sws, nullptr, start_options, t, have, passes, kStartConverged);
       ws.evaluations += sws.evaluations;
-      if (have) {
+      if (have && sub.intervals().size() == prob.intervals().size()) {
+        start = spread(prob, t.chosen, n);
+      } else if (have) {
         for (const RefinedWorkspace::Extremum& x : t.chosen) start.push_back(x.f);
       }
     }

@@ -96,24 +96,27 @@ T interpolate_anywhere(const BasicPoint<T>& t, const std::vector<BasicPoint<T>>&
 }
 
 template <typename T>
-void Barycentric<T>::assign(const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w, const SetValues<T>& y) {
+void Barycentric<T>::assign(const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w, const SetValues<T>& y,
+                            bool rest) {
   size_ = ref.size();
+  rest_ = rest;
   ref_ = &ref;
   w_ref_ = &w;
   y_ref_ = &y;
   if constexpr (std::is_same_v<T, double>) {
-    const std::size_t padded = (size_ + 3) / 4 * 4;
-    s_.assign(padded, 0.0);
-    c_.assign(padded, 0.0);
+    // Padded with points of weight 0 whose d is s_t^2 + c_t^2 = 1 (s2 = -1): terms of exactly 0.
+    const std::size_t padded = (size_ + 7) / 8 * 8;
+    s2_.assign(padded, -1.0);
+    c2_.assign(padded, 1.0);
     w_.assign(padded, 0.0);
     hi_.assign(padded, 0.0);
     lo_.assign(padded, 0.0);
     for (std::size_t k = 0; k < size_; ++k) {
-      s_[k] = ref[k].s;
-      c_[k] = ref[k].c;
+      s2_[k] = ref[k].s * ref[k].s;
+      c2_[k] = ref[k].c * ref[k].c;
       w_[k] = w[k];
-      hi_[k] = y.hi[k];
-      lo_[k] = y.lo[k];
+      hi_[k] = w[k] * y.hi[k];
+      lo_[k] = w[k] * y.lo[k];
     }
   }
 }
@@ -145,42 +148,57 @@ inline Vec& operator+=(Vec& a, Vec b) { return a = a + b; }
 #define FIR_INLINE inline
 #endif
 
-// The arrays of a set, padded to a multiple of four.
+// The arrays of a set, padded to a multiple of eight: s^2, c^2, w, w y_hi, w y_lo.
 struct Arrays {
-  const double *s, *c, *w, *hi, *lo;
+  const double *s2, *c2, *w, *hi, *lo;
 };
 
-// The four lanes' sums over the first `whole` terms (a multiple of four) into num, rest, den.
-// Vectors are loaded and stored through memory (no vector crosses a call).
-template <typename V>
-FIR_INLINE void lane_sums(const Arrays& a, std::size_t whole, double ts, double tc, double* num, double* rest,
+// The four lanes' sums over the first `whole` terms (a multiple of eight) into num, rest, den.
+// Terms k and k + 4 share a lane and one division: with d_a, d_b their d and r = 1 / (d_a d_b),
+// 1 / d_a = d_b r and 1 / d_b = d_a r. Vectors are loaded and stored through memory (no vector
+// crosses a call).
+template <typename V, bool kRest>
+FIR_INLINE void lane_sums(const Arrays& a, std::size_t whole, double ts2, double tc2, double* num, double* rest,
                           double* den) {
   constexpr std::size_t per = sizeof(V) / sizeof(double);
   constexpr std::size_t count = 4 / per;  // vectors per four lanes
-  V vs, vc, zero;
+  V vs, vc, zero, one;
   const double none = 0.0;
+  const double unit = 1.0;
   for (std::size_t j = 0; j < per; ++j) {
-    std::memcpy(reinterpret_cast<double*>(&vs) + j, &ts, sizeof ts);
-    std::memcpy(reinterpret_cast<double*>(&vc) + j, &tc, sizeof tc);
+    std::memcpy(reinterpret_cast<double*>(&vs) + j, &ts2, sizeof ts2);
+    std::memcpy(reinterpret_cast<double*>(&vc) + j, &tc2, sizeof tc2);
     std::memcpy(reinterpret_cast<double*>(&zero) + j, &none, sizeof none);
+    std::memcpy(reinterpret_cast<double*>(&one) + j, &unit, sizeof unit);
   }
   V n[count], r[count], d[count];
   for (std::size_t p = 0; p < count; ++p) n[p] = r[p] = d[p] = zero;
-  for (std::size_t k = 0; k < whole; k += 4) {
+  for (std::size_t k = 0; k < whole; k += 8) {
     for (std::size_t p = 0; p < count; ++p) {
       const std::size_t i = k + p * per;
-      V cs, sn, w, hi, lo;
-      std::memcpy(&cs, a.c + i, sizeof cs);
-      std::memcpy(&sn, a.s + i, sizeof sn);
-      std::memcpy(&w, a.w + i, sizeof w);
+      const std::size_t j = i + 4;
+      V ci, si, cj, sj, wi, wj, hi, hj;
+      std::memcpy(&ci, a.c2 + i, sizeof ci);
+      std::memcpy(&si, a.s2 + i, sizeof si);
+      std::memcpy(&cj, a.c2 + j, sizeof cj);
+      std::memcpy(&sj, a.s2 + j, sizeof sj);
+      std::memcpy(&wi, a.w + i, sizeof wi);
+      std::memcpy(&wj, a.w + j, sizeof wj);
       std::memcpy(&hi, a.hi + i, sizeof hi);
-      std::memcpy(&lo, a.lo + i, sizeof lo);
-      const V u = vs * cs;
-      const V v = vc * sn;
-      const V q = w / ((u + v) * (u - v));
-      n[p] += q * hi;
-      r[p] += q * lo;
-      d[p] += q;
+      std::memcpy(&hj, a.hi + j, sizeof hj);
+      const V di = vs * ci - vc * si;
+      const V dj = vs * cj - vc * sj;
+      const V q = one / (di * dj);
+      const V qi = dj * q;  // 1 / d_i
+      const V qj = di * q;  // 1 / d_j
+      n[p] += hi * qi + hj * qj;
+      if constexpr (kRest) {
+        V li, lj;
+        std::memcpy(&li, a.lo + i, sizeof li);
+        std::memcpy(&lj, a.lo + j, sizeof lj);
+        r[p] += li * qi + lj * qj;
+      }
+      d[p] += wi * qi + wj * qj;
     }
   }
   static_assert(sizeof n == 4 * sizeof(double), "four lanes");
@@ -193,9 +211,10 @@ FIR_INLINE void lane_sums(const Arrays& a, std::size_t whole, double ts, double 
 // Built for SSE2, run on a processor with AVX2: the same lanes in 256-bit registers, chosen at
 // run time. The doubles are the same either way (see above; a test compares them).
 #define FIR_WIDE_AT_RUN_TIME 1
-__attribute__((target("avx2"))) void lane_sums_wide(const Arrays& a, std::size_t whole, double ts, double tc,
+template <bool kRest>
+__attribute__((target("avx2"))) void lane_sums_wide(const Arrays& a, std::size_t whole, double ts2, double tc2,
                                                     double* num, double* rest, double* den) {
-  lane_sums<Vec4>(a, whole, ts, tc, num, rest, den);
+  lane_sums<Vec4, kRest>(a, whole, ts2, tc2, num, rest, den);
 }
 std::atomic<bool> wide_allowed{true};
 bool use_wide() {
@@ -219,38 +238,41 @@ T Barycentric<T>::at(const BasicPoint<T>& t) const {
   if constexpr (!std::is_same_v<T, double>) {
     return interpolate(t, *ref_, *w_ref_, *y_ref_);
   } else {
-    const std::size_t whole = size_ / 4 * 4;
-    // A term with d = 0 (t on a point of the set) makes q infinite or NaN, and so the sums:
-    // the value at that point is then returned below, as the plain loop would have stopped there.
+    // d(t, k) = (s_t c_k)^2 - (c_t s_k)^2, as accurate as the factored form: both lose the
+    // same digits to the cancellation where t nears x_k, none elsewhere.
+    const double ts2 = t.s * t.s;
+    const double tc2 = t.c * t.c;
     double nl[4], rl[4], dl[4];  // lane j: the terms k = j mod 4
-    const Arrays arrays{s_.data(), c_.data(), w_.data(), hi_.data(), lo_.data()};
+    const Arrays arrays{s2_.data(), c2_.data(), w_.data(), hi_.data(), lo_.data()};
+    const std::size_t whole = w_.size();
 #if defined(FIR_WIDE_AT_RUN_TIME)
     if (use_wide()) {
-      lane_sums_wide(arrays, whole, t.s, t.c, nl, rl, dl);
+      if (rest_) {
+        lane_sums_wide<true>(arrays, whole, ts2, tc2, nl, rl, dl);
+      } else {
+        lane_sums_wide<false>(arrays, whole, ts2, tc2, nl, rl, dl);
+      }
+    } else if (rest_) {
+      lane_sums<Vec, true>(arrays, whole, ts2, tc2, nl, rl, dl);
     } else {
-      lane_sums<Vec>(arrays, whole, t.s, t.c, nl, rl, dl);
+      lane_sums<Vec, false>(arrays, whole, ts2, tc2, nl, rl, dl);
     }
 #else
-    lane_sums<Vec>(arrays, whole, t.s, t.c, nl, rl, dl);
-#endif
-    // The last size mod 4 terms, each into the sum of its lane.
-    for (std::size_t k = whole; k < size_; ++k) {
-      const double u = t.s * c_[k];
-      const double v = t.c * s_[k];
-      const double q = w_[k] / ((u + v) * (u - v));
-      nl[k - whole] += q * hi_[k];
-      rl[k - whole] += q * lo_[k];
-      dl[k - whole] += q;
+    if (rest_) {
+      lane_sums<Vec, true>(arrays, whole, ts2, tc2, nl, rl, dl);
+    } else {
+      lane_sums<Vec, false>(arrays, whole, ts2, tc2, nl, rl, dl);
     }
+#endif
     const double n = (nl[0] + nl[1]) + (nl[2] + nl[3]);
     const double r = (rl[0] + rl[1]) + (rl[2] + rl[3]);
     const double e = (dl[0] + dl[1]) + (dl[2] + dl[3]);
     if (!std::isfinite(e)) {
+      // t on a point of the set (d = 0), or a product d_a d_b out of range: the plain sums.
       for (std::size_t k = 0; k < size_; ++k) {
-        const double u = t.s * c_[k];
-        const double v = t.c * s_[k];
-        if ((u + v) * (u - v) == 0.0) return hi_[k] + lo_[k];
+        if (ts2 * c2_[k] - tc2 * s2_[k] == 0.0) return y_ref_->hi[k] + y_ref_->lo[k];
       }
+      return interpolate(t, *ref_, *w_ref_, *y_ref_);
     }
     return (n + r) / e;
   }

@@ -67,22 +67,28 @@ template <typename T>
 T interpolate(const BasicPoint<T>& t, const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w,
               const SetValues<T>& y);
 
-// The second form laid out for speed: the set's sines, cosines, weights and values as arrays
-// (padded to a multiple of four), and the sums of `interpolate` taken in four partial sums, term
-// k into sum k mod 4, combined as (s0 + s1) + (s2 + s3). Each term is formed by the same
-// operations, each rounded once (no contraction: -ffp-contract=off), so the double is the same
-// whether the compiler packs the four lanes into SSE2, AVX or WebAssembly registers or does them
-// one by one: a fixed order of summation, not the instruction set, decides every rounding. In
-// long double it is `interpolate` itself (one running sum, no lanes).
+// The second form laid out for speed: the set's squared sines and cosines, weights and weighted
+// values w_k y_k as arrays (padded to a multiple of eight), and the sums of `interpolate` taken in
+// four partial sums, term k into sum k mod 4, combined as (s0 + s1) + (s2 + s3). Terms k and
+// k + 4 of a lane share one division (1 / d_a = d_b / (d_a d_b)): division bounds these sums.
+// Each term is formed by the same operations, each rounded once (no contraction:
+// -ffp-contract=off), so the double is the same whether the compiler packs the four lanes into
+// SSE2, AVX or WebAssembly registers or does them one by one: a fixed order of operations, not
+// the instruction set, decides every rounding. In long double it is `interpolate` itself (one
+// running sum, no lanes).
 template <typename T>
 class Barycentric {
  public:
-  void assign(const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w, const SetValues<T>& y);
+  // rest false: the sums leave out the values' remainders y_lo, whose part, at most half an ulp
+  // of y times sum |w_k / d_k| over |sum w_k / d_k|, is within the rounding of the sum of the
+  // y_hi terms (in double; long double keeps them).
+  void assign(const std::vector<BasicPoint<T>>& ref, const std::vector<T>& w, const SetValues<T>& y, bool rest = true);
   T at(const BasicPoint<T>& t) const;
 
  private:
   std::size_t size_ = 0;
-  std::vector<T> s_, c_, w_, hi_, lo_;
+  bool rest_ = true;
+  std::vector<T> s2_, c2_, w_, hi_, lo_;
   // long double: the set as interpolate takes it
   const std::vector<BasicPoint<T>>* ref_ = nullptr;
   const std::vector<T>* w_ref_ = nullptr;
