@@ -1,8 +1,10 @@
 // The designer page in headless Chromium, driven as a person drives it: designs typed into the
 // form are firopt's (the native program's JSON for the same options), a long design is ended by
 // the next change, a bad edge is shown beside its field and in the alert while the last good
-// design stays, and the scripts' door (window.firdesign) answers as the form does. A screenshot
-// of each design is kept.
+// design stays, and the scripts' door (window.firdesign) answers as the form does. The exports
+// are firopt's texts for the design (C header, CSV, JSON; the Python script's spec is the
+// design), the downloads and copy buttons hold them, and the link restores the form and the
+// design in a new tab. A screenshot of each design is kept.
 //
 //   node designer_test.cjs --check form|same-doubles --page designer.html --firopt PATH
 //        --chromium PATH --modules NODE_MODULES --artefacts DIR
@@ -47,13 +49,14 @@ function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
 }
 
-function nativeJson(args) {
+function nativeOut(args, format) {
   try {
-    return execFileSync(opt.firopt, [...args, '--format', 'json'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    return execFileSync(opt.firopt, [...args, '--format', format], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   } catch (e) {
     return e.stdout;  // status 3 or 4 still writes the design
   }
 }
+const nativeJson = (args) => nativeOut(args, 'json');
 
 // Waits until the page has designed the form as it stands (or refused it).
 async function settled(page) {
@@ -105,6 +108,31 @@ function differences(a, b, scale, where = '') {
   return a === b ? [] : [`${where}: ${JSON.stringify(a)} vs ${JSON.stringify(b)}`];
 }
 
+// The same for text in firopt's C or CSV: the words equal, each number as above (a coefficient is
+// a number on a line of the array or table, beyond its index).
+function textDifferences(a, b, scale) {
+  const kNumber = /[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?/g;
+  const la = a.split('\n');
+  const lb = b.split('\n');
+  if (la.length !== lb.length) return [`${la.length} vs ${lb.length} lines`];
+  return lb.flatMap((line, i) => {
+    const na = la[i].match(kNumber) || [];
+    const nb = line.match(kNumber) || [];
+    if (la[i].replace(kNumber, '#') !== line.replace(kNumber, '#') || na.length !== nb.length) return [`line ${i + 1}: ${la[i]} vs ${line}`];
+    const coefficients = /^\s*[-+]?[\d.]/.test(line) && !/[=:]/.test(line);
+    return nb.flatMap((x, k) => differences(Number(na[k]), Number(x), scale, coefficients ? '.coefficients' : '').map((d) => `line ${i + 1}${d}`));
+  });
+}
+
+// The page's exports of the design on screen, once made.
+async function exportsOf(page) {
+  await page.waitForFunction(() => document.getElementById('exports').dataset.state === 'ready', { timeout: 120000 });
+  return page.evaluate(() => Object.fromEntries(['c', 'json', 'csv', 'python'].map((k) => [k, document.getElementById(`export-${k}`).value])));
+}
+
+// The form's fields by id, as they stand.
+const formValues = (page) => page.$$eval('#spec input, #spec select', (fields) => fields.map((e) => `${e.id}=${e.type === 'checkbox' ? e.checked : e.value}`));
+
 async function main() {
   fs.mkdirSync(opt.artefacts, { recursive: true });
   const browser = await puppeteer.launch({
@@ -130,14 +158,45 @@ async function main() {
       check(state === 'shown', `${d.name}: designed (${state}: ${await page.$eval('#alert', (e) => e.textContent)})`);
       const text = await page.$eval('#export-json', (e) => e.value);
       const native = nativeJson(d.firopt);
+      const ex = await exportsOf(page);
       if (opt.check === 'same-doubles') {
         const a = text.split('\n');
         const b = native.split('\n');
         const lines = b.filter((line, i) => line !== a[i]).length;
         check(text === native, `${d.name}: the page's JSON is firopt's byte for byte (${lines} of ${b.length} lines differ)`);
+        for (const format of ['c', 'csv']) check(ex[format] === nativeOut(d.firopt, format), `${d.name}: the ${format} export is firopt's byte for byte`);
         continue;
       }
       const scale = Math.max(...JSON.parse(native).coefficients.map(Math.abs));
+      check(ex.json === text, `${d.name}: the JSON export is the design shown`);
+      for (const format of ['c', 'csv']) {
+        const diff = textDifferences(ex[format], nativeOut(d.firopt, format), scale);
+        check(diff.length === 0, `${d.name}: the ${format} export is firopt's --format ${format} (${diff.slice(0, 3).join('; ')})`);
+      }
+      // The Python script's spec, designed by firopt, is this design; the script is Python.
+      const specFile = path.join(opt.artefacts, `${d.name}.spec.json`);
+      fs.writeFileSync(specFile, (/^spec = r"""(.*)"""$/m.exec(ex.python) || ['', ''])[1]);
+      check(nativeJson(['--spec', specFile]) === native, `${d.name}: the Python script's spec is the design`);
+      let compiles;
+      try {
+        execFileSync('python3', ['-c', 'import sys; compile(sys.stdin.read(), "snippet", "exec")'], { input: ex.python, stdio: ['pipe', 'ignore', 'pipe'] });
+        compiles = true;
+      } catch (e) {
+        compiles = e.code === 'ENOENT' ? 'no python3 here' : String(e.stderr);
+      }
+      if (compiles === true || compiles !== 'no python3 here') check(compiles === true, `${d.name}: the Python script compiles (${compiles})`);
+      // Each download holds its export.
+      const downloads = await page.evaluate(async (kinds) => Promise.all(kinds.map(async (k) => (await fetch(document.getElementById(`download-${k}`).href)).text())), Object.keys(ex));
+      check(Object.values(ex).every((t, i) => downloads[i] === t), `${d.name}: each download holds its export`);
+      // The link holds the design: opened in a new tab, it restores the form and the design.
+      const link = await page.$eval('#export-link', (e) => e.href);
+      const tab = await browser.newPage();
+      tab.on('pageerror', (e) => errors.push(e.message));
+      await tab.goto(link);
+      await tab.evaluate(() => window.firdesign.ready);
+      const restored = (await settled(tab)) === 'shown' && (await tab.$eval('#export-json', (e) => e.value)) === text;
+      check(restored && JSON.stringify(await formValues(tab)) === JSON.stringify(await formValues(page)), `${d.name}: the link restores the form and the design`);
+      await tab.close();
       const diff = differences(JSON.parse(text), JSON.parse(native), scale);
       check(diff.length === 0, `${d.name}: firopt's design (${diff.slice(0, 3).join('; ')})`);
       const api = await page.evaluate((args) => window.firdesign.firopt([...args, '--format', 'json']), d.firopt);
@@ -145,6 +204,21 @@ async function main() {
       await page.screenshot({ path: path.join(opt.artefacts, `${d.name}.png`), fullPage: true });
     }
     if (opt.check === 'same-doubles') return;
+
+    // The copy buttons copy the exports; a link whose design cannot be read says so.
+    const copied = await page.evaluate(() => {
+      const got = [];
+      Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (t) => got.push(t) } });
+      for (const k of ['c', 'json', 'csv', 'python']) document.getElementById(`copy-${k}`).click();
+      return got.map((t, i) => t === document.getElementById(`export-${['c', 'json', 'csv', 'python'][i]}`).value && t !== '');
+    });
+    check(copied.length === 4 && copied.every(Boolean), `the copy buttons copy the exports (${copied})`);
+    const bad = await browser.newPage();
+    await bad.goto('file://' + path.resolve(opt.page) + '#spec=not-a-design');
+    await bad.evaluate(() => window.firdesign.ready);
+    const badAlert = await bad.$eval('[role="alert"]', (e) => e.textContent);
+    check(/could not be read/.test(badAlert), `a link whose design cannot be read says so ("${badAlert}")`);
+    await bad.close();
 
     const unlabelled = await page.$$eval('input, select, textarea', (fields) =>
       fields.filter((e) => !e.id || !document.querySelector(`label[for="${e.id}"]`)).map((e) => e.id || e.outerHTML.slice(0, 60)));

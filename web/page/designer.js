@@ -72,8 +72,27 @@
   const kTargets = ['ripple_db', 'atten_db', 'dev'];
   const kSpecPath = '/spec.json';
 
-  function specRun(spec) {
-    return { args: ['--spec', kSpecPath, '--format', 'json'], files: { [kSpecPath]: JSON.stringify(spec) } };
+  function specRun(spec, format = 'json') {
+    return { args: ['--spec', kSpecPath, '--format', format], files: { [kSpecPath]: JSON.stringify(spec) } };
+  }
+
+  // The spec in a link's fragment, #spec=<base64url of its JSON in UTF-8>.
+  function specToFragment(spec) {
+    const bytes = new TextEncoder().encode(JSON.stringify(spec));
+    let binary = '';
+    for (const b of bytes) binary += String.fromCharCode(b);
+    return '#spec=' + btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  // The fragment's spec; null without one; throws on one that cannot be read.
+  function specFromFragment(hash) {
+    const m = /^#spec=(.*)$/.exec(hash);
+    if (!m) return null;
+    if (!/^[A-Za-z0-9_-]*$/.test(m[1])) throw new Error('the link\'s design is not base64url');
+    const binary = atob(m[1].replace(/-/g, '+').replace(/_/g, '/'));
+    const spec = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(binary, (c) => c.charCodeAt(0))));
+    if (!spec || typeof spec !== 'object' || !Array.isArray(spec.bands)) throw new Error('the link\'s design has no bands');
+    return spec;
   }
 
   // ---- The form ------------------------------------------------------------------------------
@@ -308,6 +327,7 @@
       showAlert('');
       shown = { spec, args, json: JSON.parse(r.out), text: r.out, messages: lines, status: r.status };
       render(shown);
+      makeExports(shown).catch(() => {});  // ended by the next design
       setStatus(`Designed in ${((performance.now() - started) / 1000).toFixed(2)} s.`);
       setState('shown');
       return shown;
@@ -352,8 +372,63 @@
     });
     $('band-readouts').replaceChildren(head, ...rows);
     $('messages').replaceChildren(...d.messages.map((m) => element('li', {}, m)));
-    $('export-json').value = d.text;
     plot(d);
+  }
+
+  // ---- Exports -------------------------------------------------------------------------------
+  // The JSON is the design's own run; the C header and the CSV are firopt's runs on the same spec,
+  // after it (the next design ends them). #exports[data-state] is "pending" until all are shown.
+  const kExportTypes = { c: 'text/x-c', json: 'application/json', csv: 'text/csv', python: 'text/x-python' };
+  const downloads = {};
+
+  function setExport(kind, text) {
+    $(`export-${kind}`).value = text;
+    if (downloads[kind]) URL.revokeObjectURL(downloads[kind]);
+    downloads[kind] = URL.createObjectURL(new Blob([text], { type: kExportTypes[kind] }));
+    $(`download-${kind}`).href = downloads[kind];
+  }
+
+  // A script designing the same spec with the Python module (its spec= reads firopt's JSON spec).
+  function pythonSnippet(spec) {
+    // A raw string: JSON text holds no three quotes in a row and ends in a brace.
+    const json = JSON.stringify(spec);
+    return [
+      '# The design of the FIR filter designer page, by the Python module firdesign.',
+      'import firdesign',
+      '',
+      `spec = r"""${json}"""`,
+      'design = firdesign.design(spec=spec)',
+      'print(design)',
+      'print(list(design.coefficients))',
+      '',
+    ].join('\n');
+  }
+
+  async function makeExports(d) {
+    $('exports').dataset.state = 'pending';
+    setExport('json', d.text);
+    setExport('python', pythonSnippet(d.spec));
+    $('export-link').href = specToFragment(d.spec);
+    for (const kind of ['c', 'csv']) {
+      const { args, files } = specRun(d.spec, kind);
+      const r = await engine.run(args, files);
+      if (shown !== d) return;
+      setExport(kind, r.out !== '' ? r.out : r.err);
+    }
+    $('exports').dataset.state = 'ready';
+  }
+
+  for (const kind of Object.keys(kExportTypes)) {
+    $(`copy-${kind}`).addEventListener('click', async () => {
+      const area = $(`export-${kind}`);
+      try {
+        await navigator.clipboard.writeText(area.value);
+      } catch (e) {
+        area.select();  // a page from disk may be refused the clipboard's API
+        document.execCommand('copy');
+      }
+      setStatus(`Copied: ${$(`download-${kind}`).download}.`);
+    });
   }
 
   // ---- Plots ---------------------------------------------------------------------------------
@@ -491,7 +566,22 @@
     taps: 'auto', type: 'bandpass', fs: 48000, grid_density: 16,
     bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }],
   };
-  fillForm(kStart);
+  // A link's design (#spec=...), else the starting one.
+  let linkError = null;
+  try {
+    fillForm(specFromFragment(location.hash) || kStart);
+  } catch (e) {
+    linkError = e.message;
+    fillForm(kStart);
+  }
+  window.addEventListener('hashchange', () => {
+    try {
+      const spec = specFromFragment(location.hash);
+      if (spec) load(spec).catch(() => {});
+    } catch (e) {
+      showAlert(e.message);
+    }
+  });
 
   // firopt(args, files): one run of firopt on its arguments, with files {path: text} in its file
   // system, {status, out, err}, on a worker of its own (the form's designs go on); calls are
@@ -521,6 +611,10 @@
     return (await designNow()).json;
   }
 
-  const ready = engine.ready.then(() => designNow()).then(() => undefined);
+  const ready = engine.ready
+    .then(() => designNow())
+    .then(() => {
+      if (linkError) showAlert(`The link's design could not be read (${linkError}); showing the starting design.`);
+    });
   window.firdesign = { ready, design, load, firopt };
 })();
