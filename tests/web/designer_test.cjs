@@ -1,10 +1,11 @@
 // The designer page in headless Chromium, driven as a person drives it: designs typed into the
 // form are firopt's (the native program's JSON for the same options), a long design is ended by
 // the next change, a bad edge is shown beside its field and in the alert while the last good
-// design stays, and the scripts' door (window.firdesign) answers as the form does. The exports
-// are firopt's texts for the design (C header, CSV, JSON; the Python script's spec is the
-// design), the downloads and copy buttons hold them, and the link restores the form and the
-// design in a new tab. A screenshot of each design is kept.
+// design stays, a band edge dragged on the magnitude plot redesigns, and the scripts' door
+// (window.firdesign) answers as the form does. The exports are firopt's texts for the design
+// (C header, CSV, JSON; the Python script's spec is the design), the downloads and copy buttons
+// hold them, and the link restores the form and the design in a new tab. A screenshot of each
+// design is kept.
 //
 //   node designer_test.cjs --check form|same-doubles --page designer.html --firopt PATH
 //        --chromium PATH --modules NODE_MODULES --artefacts DIR
@@ -213,6 +214,23 @@ async function main() {
       return got.map((t, i) => t === document.getElementById(`export-${['c', 'json', 'csv', 'python'][i]}`).value && t !== '');
     });
     check(copied.length === 4 && copied.every(Boolean), `the copy buttons copy the exports (${copied})`);
+    // A band edge dragged on the magnitude plot moves the band in the form and redesigns.
+    const beforeDrag = JSON.parse(await page.$eval('#export-json', (e) => e.value));
+    const grip = await (await page.$('#plot-magnitude .edge-handle[data-band="1"][data-edge="upper"]')).boundingBox();
+    const [gx, gy] = [grip.x + grip.width / 2, grip.y + grip.height / 2];
+    await page.mouse.move(gx, gy);
+    await page.mouse.down();
+    await page.mouse.move(gx + 30, gy, { steps: 5 });
+    await page.mouse.up();
+    const dragState = await settled(page);
+    const moved = Number(await page.$eval('#band-1-upper', (e) => e.value));
+    const dragged = JSON.parse(await page.$eval('#export-json', (e) => e.value));
+    check(dragState === 'shown' && moved > beforeDrag.bands[0].upper && moved < beforeDrag.bands[1].lower,
+      `the dragged edge moves the band's upper edge from ${beforeDrag.bands[0].upper} to ${moved} (${dragState})`);
+    check(dragged.bands[0].upper === moved && dragged.coefficients.some((c, i) => c !== beforeDrag.coefficients[i]),
+      `the dragged edge redesigns (band 1 ends at ${dragged.bands[0].upper})`);
+    await page.screenshot({ path: path.join(opt.artefacts, 'dragged_edge.png'), fullPage: true });
+
     const bad = await browser.newPage();
     await bad.goto('file://' + path.resolve(opt.page) + '#spec=not-a-design');
     await bad.evaluate(() => window.firdesign.ready);

@@ -463,6 +463,43 @@
     return c;
   }
 
+  // Band edges on the magnitude plot: a handle per edge (in the form's units, as firopt's JSON
+  // gives them), dragged along the frequency axis. The band's field follows the pointer, and the
+  // design is redone when the handle is let go.
+  function edgeHandles(u, bands) {
+    for (const old of u.over.querySelectorAll('.edge-handle')) old.remove();
+    bands.forEach((b, k) => {
+      for (const edge of ['lower', 'upper']) {
+        const handle = element('div', { class: 'edge-handle', 'data-band': String(k + 1), 'data-edge': edge, title: `Band ${k + 1}, ${edge} edge: drag to move it` });
+        handle.style.left = `${u.valToPos(b[edge], 'x')}px`;
+        handle.addEventListener('mousedown', (e) => dragEdge(e, u, handle, $(`band-${k + 1}-${edge}`)));
+        u.over.append(handle);
+      }
+    });
+  }
+
+  function dragEdge(e, u, handle, field) {
+    if (e.button !== 0 || !field) return;
+    e.preventDefault();
+    e.stopPropagation();  // not uPlot's zoom by dragging
+    const top = u.scales.x.max;  // half the sampling rate, or 0.5
+    const move = (ev) => {
+      const rect = u.over.getBoundingClientRect();
+      const x = Math.min(Math.max(ev.clientX - rect.left, 0), rect.width);
+      const v = Math.min(Math.max(u.posToVal(x, 'x'), 0), top);
+      handle.style.left = `${u.valToPos(v, 'x')}px`;
+      field.value = String(Number(v.toPrecision(4)));
+    };
+    const up = (ev) => {
+      move(ev);
+      document.removeEventListener('mousemove', move);
+      document.removeEventListener('mouseup', up);
+      scheduleDesign();
+    };
+    document.addEventListener('mousemove', move);
+    document.addEventListener('mouseup', up);
+  }
+
   function plot(d) {
     while (charts.length) charts.pop().destroy();
     $('plot-passbands').replaceChildren();
@@ -512,7 +549,11 @@
       magSeries.push({ options: { label: 'target, upper', stroke: '#b3261e', dash: [6, 4], spanGaps: false }, data: maskUp });
       magSeries.push({ options: { label: 'target, lower', stroke: '#b3261e', dash: [2, 3], spanGaps: false }, data: maskDown });
     }
-    chart($('plot-magnitude'), 'Magnitude', xLabel, 'dB', xs, magSeries, { scales: { y: { range: [floor, 5 + Math.max(0, ...mag)] } } });
+    const handles = (u) => edgeHandles(u, j.bands);
+    chart($('plot-magnitude'), 'Magnitude', xLabel, 'dB', xs, magSeries, {
+      scales: { y: { range: [floor, 5 + Math.max(0, ...mag)] } },
+      options: { hooks: { ready: [handles], setScale: [handles] } },
+    });
 
     // Each passband (a band of nonzero value) zoomed.
     bands.forEach((b, k) => {
