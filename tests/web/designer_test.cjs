@@ -4,8 +4,9 @@
 // design stays, a band edge dragged on the magnitude plot redesigns, and the scripts' door
 // (window.firdesign) answers as the form does. The exports are firopt's texts for the design
 // (C header, CSV, JSON; the Python script's spec is the design), the downloads and copy buttons
-// hold them, and the link restores the form and the design in a new tab. A screenshot of each
-// design is kept.
+// hold them, and the link restores the form and the design in a new tab. The layout, measured
+// in the browser, has no text or control overlapping or escaping its box or the viewport. A
+// screenshot of each design and of each layout checked is kept.
 //
 //   node designer_test.cjs --check form|same-doubles --page designer.html --firopt PATH
 //        --chromium PATH --modules NODE_MODULES --artefacts DIR
@@ -134,6 +135,59 @@ async function exportsOf(page) {
 // The form's fields by id, as they stand.
 const formValues = (page) => page.$$eval('#spec input, #spec select', (fields) => fields.map((e) => `${e.id}=${e.type === 'checkbox' ? e.checked : e.value}`));
 
+// The page as a person sees it, measured in the browser: each visible text's lines and each
+// control's box lie within the viewport's width and within the box of the block holding them, and
+// no two overlap; the page does not scroll sideways. (uPlot draws its tick labels on its canvas,
+// which stays within its plot's box.) Returns the problems.
+function layoutProblems() {
+  const problems = [];
+  const width = document.documentElement.clientWidth;
+  const shown = (e) => !e.closest('.visually-hidden, script, style, option, details:not([open]) > :not(summary)');
+  const name = (e, text) => `${e.tagName.toLowerCase()}${e.id ? '#' + e.id : ''} ${JSON.stringify(text.trim().slice(0, 30))}`;
+  const holder = (e) => {
+    while (getComputedStyle(e).display === 'inline' || getComputedStyle(e).display === 'contents') e = e.parentElement;
+    return e;
+  };
+  const within = (r, b, m = 0.5) => r.left >= b.left - m && r.right <= b.right + m && r.top >= b.top - m && r.bottom <= b.bottom + m;
+  const meets = (a, b, m = 1) => a.left < b.right - m && b.left < a.right - m && a.top < b.bottom - m && b.top < a.bottom - m;
+  const items = [];  // {what, rect, owner}
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    const e = n.parentElement;
+    if (!n.textContent.trim() || !shown(e) || e.closest('textarea, select')) continue;
+    const range = document.createRange();
+    range.selectNodeContents(n);
+    const box = holder(e);
+    for (const r of range.getClientRects()) {
+      if (r.width === 0 || r.height === 0) continue;
+      items.push({ what: name(e, n.textContent), rect: r, owner: e.closest('button') });
+      if (!within(r, box.getBoundingClientRect())) problems.push(`${name(e, n.textContent)} escapes ${name(box, '')}`);
+    }
+  }
+  for (const c of document.querySelectorAll('input, select, textarea, button, canvas')) {
+    const r = c.getBoundingClientRect();
+    if (!shown(c) || r.width === 0) continue;
+    items.push({ what: name(c, c.value || c.textContent), rect: r, owner: c });
+    if (!within(r, c.parentElement.getBoundingClientRect())) problems.push(`${name(c, '')} escapes its ${name(c.parentElement, '')}`);
+  }
+  items.forEach((a, i) => {
+    if (a.rect.left < -0.5 || a.rect.right > width + 0.5) problems.push(`${a.what} is outside the viewport`);
+    for (const b of items.slice(i + 1)) {
+      if ((a.owner && (a.owner === b.owner)) || !meets(a.rect, b.rect)) continue;
+      problems.push(`${a.what} overlaps ${b.what}`);
+    }
+  });
+  if (document.documentElement.scrollWidth > width) problems.push(`the page scrolls sideways (${document.documentElement.scrollWidth} > ${width})`);
+  return problems;
+}
+
+// The layout check on the page as it stands, with its screenshot kept.
+async function checkLayout(page, what) {
+  const problems = await page.evaluate(layoutProblems);
+  check(problems.length === 0, `layout, ${what}: no text or control overlapping or escaping (${problems.slice(0, 4).join('; ')})`);
+  await page.screenshot({ path: path.join(opt.artefacts, `layout_${what.replace(/\W+/g, '_')}.png`), fullPage: true });
+}
+
 async function main() {
   fs.mkdirSync(opt.artefacts, { recursive: true });
   const browser = await puppeteer.launch({
@@ -152,6 +206,8 @@ async function main() {
     await page.goto('file://' + path.resolve(opt.page));
     await page.evaluate(() => window.firdesign.ready);
     check(await settled(page) === 'shown', 'the page opens from disk and designs its first filter');
+    await page.waitForFunction(() => document.getElementById('exports').dataset.state === 'ready');
+    await checkLayout(page, 'the first design');
 
     for (const d of kDesigns) {
       await typeDesign(page, d);
@@ -262,6 +318,7 @@ async function main() {
     check(field[0] === 'true' && /0\.7/.test(field[1]), `the field is marked and its error beside it: "${field[1]}"`);
     check((await page.$eval('#export-json', (e) => e.value)) === before, 'the last good design stays on screen');
     await page.screenshot({ path: path.join(opt.artefacts, 'bad_edge.png'), fullPage: true });
+    await checkLayout(page, 'a bad edge shown');
 
     // load(spec) fills the form and designs; a spec firopt refuses rejects after the alert.
     const spec = { taps: 'auto', fs: 48000, bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }] };
@@ -280,6 +337,19 @@ async function main() {
       taps: 31, bands: [{ lower: 0, upper: 0.2, desired: '1 + f' }, { lower: 0.3, upper: 0.5, desired: 0 }],
     });
     check(/expressions are not in this page yet/.test(shaped), `an expression is refused (${shaped})`);
+    // The layout in a narrow window (the plots are drawn for the width they find), a design
+    // and an error beside a band's field.
+    const narrow = await browser.newPage();
+    narrow.on('pageerror', (e) => errors.push(e.message));
+    await narrow.setViewport({ width: 640, height: 900 });
+    await narrow.goto('file://' + path.resolve(opt.page));
+    await narrow.evaluate(() => window.firdesign.ready);
+    await narrow.waitForFunction(() => document.getElementById('exports').dataset.state === 'ready');
+    await checkLayout(narrow, '640 px wide');
+    await typeInto(narrow, '#band-1-upper', '30000');
+    check(await settled(narrow) === 'refused', 'an edge of 30000 Hz is refused');
+    await checkLayout(narrow, '640 px wide, a bad edge shown');
+    await narrow.close();
     check(errors.length === 0, `no script error and no network request (${errors.join('; ')})`);
   } finally {
     await browser.close();
