@@ -38,6 +38,12 @@ const kDesigns = [
     firopt: ['--taps', '31', '--type', 'hilbert', '--band', '0.05,0.45,1,1'],
   },
   {
+    name: 'shaped_rising_passband',
+    type: 'bandpass', fs: '48000', taps: '41',
+    bands: [['0', '8000', '1 + (f/fs)^2', 'weight', '1'], ['12000', '24000', '0', 'weight', '1 + f/fs']],
+    firopt: ['--fs', '48000', '--taps', '41', '--band', '0,8000,1 + (f/fs)^2,1', '--band', '12000,24000,0,1 + f/fs'],
+  },
+  {
     name: 'bandpass_three_bands_weighted',
     type: 'bandpass', fs: null, taps: '63',
     bands: [['0', '0.1', '0', 'weight', '10'], ['0.15', '0.3', '1', 'weight', '1'], ['0.35', '0.5', '0', 'weight', '10']],
@@ -332,11 +338,11 @@ async function main() {
     const shownAlert = await page.$eval('[role="alert"]', (e) => e.textContent);
     check(refused !== 'resolved' && shownAlert !== '' && shownAlert.includes(refused.split('\n')[0].replace(/^firopt: /, '')),
       `overlapping bands: load rejects with firopt's words, shown in the alert ("${shownAlert}")`);
-    // Band values are numbers only in the page: an expression in f is refused, saying so.
+    // A bad expression is refused in firopt's words, naming the band.
     const shaped = await page.evaluate((s) => window.firdesign.design(s).then(() => 'designed', (e) => e.message), {
-      taps: 31, bands: [{ lower: 0, upper: 0.2, desired: '1 + f' }, { lower: 0.3, upper: 0.5, desired: 0 }],
+      taps: 31, bands: [{ lower: 0, upper: 0.2, desired: '1 + sinc(f' }, { lower: 0.3, upper: 0.5, desired: 0 }],
     });
-    check(/expressions are not in this page yet/.test(shaped), `an expression is refused (${shaped})`);
+    check(/band 1: VALUE "1 \+ sinc\(f": missing parenthesis/.test(shaped), `a bad expression is refused (${shaped})`);
     // The layout in a narrow window (the plots are drawn for the width they find), a design
     // and an error beside a band's field.
     const narrow = await browser.newPage();

@@ -116,7 +116,8 @@
   function inputCell(part, labelText, value) {
     const td = element('td');
     const label = element('label', { class: 'visually-hidden', 'data-part': part }, labelText);
-    const input = element('input', { 'data-part': part, inputmode: 'decimal' });
+    // A value or a weight may be an expression in f, as in firopt: the full keyboard.
+    const input = element('input', part === 'value' || part === 'amount' ? { 'data-part': part } : { 'data-part': part, inputmode: 'decimal' });
     input.value = value;
     const error = element('span', { class: 'field-error', 'data-part': part + '-error' });
     td.append(label, input, error);
@@ -199,6 +200,13 @@
       }
       return Number(t);
     };
+    // A number, or the text of an expression in f, which firopt reads (and refuses in its words).
+    const numberOrExpression = (input, what) => {
+      const t = text(input);
+      if (kNumber.test(t)) return Number(t);
+      if (t === '') errors.push({ input, message: `${what}: a number or an expression in f is needed` });
+      return t;
+    };
     const taps = text($('taps'));
     const grid = text($('grid'));
     const spec = { taps: taps === 'auto' ? 'auto' : Number(taps), type: $('type').value, grid_density: Number(grid), bands: [] };
@@ -228,11 +236,11 @@
       const upper = edge('upper', 'upper');
       if (lower !== null && upper !== null && lower > upper)
         errors.push({ input: field('upper'), message: `Band ${n}: the upper edge is below the lower edge` });
-      const desired = number(field('value'), `Band ${n}, value`);
+      const desired = numberOrExpression(field('value'), `Band ${n}, value`);
       const select = tr.querySelector('select[data-part="kind"]');
       const what = `Band ${n}, ${select.selectedOptions[0].textContent}`;
-      const amount = number(field('amount'), what);
-      if (amount !== null && !(amount > 0)) errors.push({ input: field('amount'), message: `${what}: must be above 0` });
+      const amount = select.value === 'weight' ? numberOrExpression(field('amount'), what) : number(field('amount'), what);
+      if (typeof amount === 'number' && !(amount > 0)) errors.push({ input: field('amount'), message: `${what}: must be above 0` });
       spec.bands.push({ lower, upper, desired, [select.value]: amount });
     });
     return { spec, errors };
@@ -344,6 +352,7 @@
 
   // ---- Readouts ------------------------------------------------------------------------------
   function fmt(x, digits = 6) {
+    if (x === null || x === undefined) return '';
     return typeof x === 'number' ? Number(x.toPrecision(digits)).toString() : String(x);
   }
 
@@ -515,7 +524,10 @@
     for (const b of bands) set.add(b.lo).add(b.hi);
     const fs = [...set].sort((a, b) => a - b);
     let a = amplitude(h, symmetric, fs);
-    const desired = (b, f) => (j.type === 'differentiator' ? b.value * f : b.value);
+    // A band's value or weight that is an expression in f is firopt's to evaluate: such a band
+    // has no mask and no weighted error drawn here.
+    const numeric = (b) => typeof b.value === 'number' && typeof b.weight === 'number';
+    const desired = (b, f) => (typeof b.value !== 'number' ? NaN : j.type === 'differentiator' ? b.value * f : b.value);
     // An antisymmetric filter's sign follows its first band of nonzero value.
     const first = bands.find((b) => b.value !== 0);
     if (!symmetric && first) {
@@ -526,9 +538,10 @@
     const xs = fs.map((f) => f * rate);
 
     // The mask: each band's allowed range from its target, in dB.
-    const peak = Math.max(...bands.map((b) => Math.abs(j.type === 'differentiator' ? b.value * b.hi : b.value)));
+    const peak = Math.max(0, ...bands.filter((b) => typeof b.value === 'number').map((b) => Math.abs(j.type === 'differentiator' ? b.value * b.hi : b.value))) || 1;
     const limits = bands.map((b) => {
       const s = b.target || {};
+      if (typeof b.value !== 'number') return null;
       if (s.ripple_db !== undefined) {
         const r = Math.pow(10, Number(s.ripple_db) / 20);
         const t = (Math.abs(b.value) * (r - 1)) / (r + 1);
@@ -576,6 +589,7 @@
       const k = bandOf(f);
       if (k < 0) return null;
       const b = bands[k];
+      if (!numeric(b)) return null;
       const w = j.type === 'differentiator' && b.value > 0 ? (f > 0 ? b.weight / f : null) : b.weight;
       return w === null ? null : w * (a[i] - desired(b, f));
     });
