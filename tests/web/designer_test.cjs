@@ -1,8 +1,12 @@
 // The designer page in headless Chromium, driven as a person drives it: designs typed into the
 // form are firopt's (the native program's JSON for the same options), a long design is ended by
 // the next change, a bad edge is shown beside its field and in the alert while the last good
-// design stays, and the scripts' door (window.firdesign) answers as the form does. A screenshot
-// of each design is kept.
+// design stays, a band edge dragged on the magnitude plot redesigns, and the scripts' door
+// (window.firdesign) answers as the form does. The exports are firopt's texts for the design
+// (C header, CSV, JSON; the Python script's spec is the design), the downloads and copy buttons
+// hold them, and the link restores the form and the design in a new tab. The layout, measured
+// in the browser, has no text or control overlapping or escaping its box or the viewport. A
+// screenshot of each design and of each layout checked is kept.
 //
 //   node designer_test.cjs --check form|same-doubles --page designer.html --firopt PATH
 //        --chromium PATH --modules NODE_MODULES --artefacts DIR
@@ -34,6 +38,12 @@ const kDesigns = [
     firopt: ['--taps', '31', '--type', 'hilbert', '--band', '0.05,0.45,1,1'],
   },
   {
+    name: 'shaped_rising_passband',
+    type: 'bandpass', fs: '48000', taps: '41',
+    bands: [['0', '8000', '1 + (f/fs)^2', 'weight', '1'], ['12000', '24000', '0', 'weight', '1 + f/fs']],
+    firopt: ['--fs', '48000', '--taps', '41', '--band', '0,8000,1 + (f/fs)^2,1', '--band', '12000,24000,0,1 + f/fs'],
+  },
+  {
     name: 'bandpass_three_bands_weighted',
     type: 'bandpass', fs: null, taps: '63',
     bands: [['0', '0.1', '0', 'weight', '10'], ['0.15', '0.3', '1', 'weight', '1'], ['0.35', '0.5', '0', 'weight', '10']],
@@ -47,13 +57,14 @@ function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
 }
 
-function nativeJson(args) {
+function nativeOut(args, format) {
   try {
-    return execFileSync(opt.firopt, [...args, '--format', 'json'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    return execFileSync(opt.firopt, [...args, '--format', format], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   } catch (e) {
     return e.stdout;  // status 3 or 4 still writes the design
   }
 }
+const nativeJson = (args) => nativeOut(args, 'json');
 
 // Waits until the page has designed the form as it stands (or refused it).
 async function settled(page) {
@@ -105,6 +116,84 @@ function differences(a, b, scale, where = '') {
   return a === b ? [] : [`${where}: ${JSON.stringify(a)} vs ${JSON.stringify(b)}`];
 }
 
+// The same for text in firopt's C or CSV: the words equal, each number as above (a coefficient is
+// a number on a line of the array or table, beyond its index).
+function textDifferences(a, b, scale) {
+  const kNumber = /[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?/g;
+  const la = a.split('\n');
+  const lb = b.split('\n');
+  if (la.length !== lb.length) return [`${la.length} vs ${lb.length} lines`];
+  return lb.flatMap((line, i) => {
+    const na = la[i].match(kNumber) || [];
+    const nb = line.match(kNumber) || [];
+    if (la[i].replace(kNumber, '#') !== line.replace(kNumber, '#') || na.length !== nb.length) return [`line ${i + 1}: ${la[i]} vs ${line}`];
+    const coefficients = /^\s*[-+]?[\d.]/.test(line) && !/[=:]/.test(line);
+    return nb.flatMap((x, k) => differences(Number(na[k]), Number(x), scale, coefficients ? '.coefficients' : '').map((d) => `line ${i + 1}${d}`));
+  });
+}
+
+// The page's exports of the design on screen, once made.
+async function exportsOf(page) {
+  await page.waitForFunction(() => document.getElementById('exports').dataset.state === 'ready', { timeout: 120000 });
+  return page.evaluate(() => Object.fromEntries(['c', 'json', 'csv', 'python'].map((k) => [k, document.getElementById(`export-${k}`).value])));
+}
+
+// The form's fields by id, as they stand.
+const formValues = (page) => page.$$eval('#spec input, #spec select', (fields) => fields.map((e) => `${e.id}=${e.type === 'checkbox' ? e.checked : e.value}`));
+
+// The page as a person sees it, measured in the browser: each visible text's lines and each
+// control's box lie within the viewport's width and within the box of the block holding them, and
+// no two overlap; the page does not scroll sideways. (uPlot draws its tick labels on its canvas,
+// which stays within its plot's box.) Returns the problems.
+function layoutProblems() {
+  const problems = [];
+  const width = document.documentElement.clientWidth;
+  const shown = (e) => !e.closest('.visually-hidden, script, style, option, details:not([open]) > :not(summary)');
+  const name = (e, text) => `${e.tagName.toLowerCase()}${e.id ? '#' + e.id : ''} ${JSON.stringify(text.trim().slice(0, 30))}`;
+  const holder = (e) => {
+    while (getComputedStyle(e).display === 'inline' || getComputedStyle(e).display === 'contents') e = e.parentElement;
+    return e;
+  };
+  const within = (r, b, m = 0.5) => r.left >= b.left - m && r.right <= b.right + m && r.top >= b.top - m && r.bottom <= b.bottom + m;
+  const meets = (a, b, m = 1) => a.left < b.right - m && b.left < a.right - m && a.top < b.bottom - m && b.top < a.bottom - m;
+  const items = [];  // {what, rect, owner}
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    const e = n.parentElement;
+    if (!n.textContent.trim() || !shown(e) || e.closest('textarea, select')) continue;
+    const range = document.createRange();
+    range.selectNodeContents(n);
+    const box = holder(e);
+    for (const r of range.getClientRects()) {
+      if (r.width === 0 || r.height === 0) continue;
+      items.push({ what: name(e, n.textContent), rect: r, owner: e.closest('button') });
+      if (!within(r, box.getBoundingClientRect())) problems.push(`${name(e, n.textContent)} escapes ${name(box, '')}`);
+    }
+  }
+  for (const c of document.querySelectorAll('input, select, textarea, button, canvas')) {
+    const r = c.getBoundingClientRect();
+    if (!shown(c) || r.width === 0) continue;
+    items.push({ what: name(c, c.value || c.textContent), rect: r, owner: c });
+    if (!within(r, c.parentElement.getBoundingClientRect())) problems.push(`${name(c, '')} escapes its ${name(c.parentElement, '')}`);
+  }
+  items.forEach((a, i) => {
+    if (a.rect.left < -0.5 || a.rect.right > width + 0.5) problems.push(`${a.what} is outside the viewport`);
+    for (const b of items.slice(i + 1)) {
+      if ((a.owner && (a.owner === b.owner)) || !meets(a.rect, b.rect)) continue;
+      problems.push(`${a.what} overlaps ${b.what}`);
+    }
+  });
+  if (document.documentElement.scrollWidth > width) problems.push(`the page scrolls sideways (${document.documentElement.scrollWidth} > ${width})`);
+  return problems;
+}
+
+// The layout check on the page as it stands, with its screenshot kept.
+async function checkLayout(page, what) {
+  const problems = await page.evaluate(layoutProblems);
+  check(problems.length === 0, `layout, ${what}: no text or control overlapping or escaping (${problems.slice(0, 4).join('; ')})`);
+  await page.screenshot({ path: path.join(opt.artefacts, `layout_${what.replace(/\W+/g, '_')}.png`), fullPage: true });
+}
+
 async function main() {
   fs.mkdirSync(opt.artefacts, { recursive: true });
   const browser = await puppeteer.launch({
@@ -123,6 +212,8 @@ async function main() {
     await page.goto('file://' + path.resolve(opt.page));
     await page.evaluate(() => window.firdesign.ready);
     check(await settled(page) === 'shown', 'the page opens from disk and designs its first filter');
+    await page.waitForFunction(() => document.getElementById('exports').dataset.state === 'ready');
+    await checkLayout(page, 'the first design');
 
     for (const d of kDesigns) {
       await typeDesign(page, d);
@@ -130,14 +221,45 @@ async function main() {
       check(state === 'shown', `${d.name}: designed (${state}: ${await page.$eval('#alert', (e) => e.textContent)})`);
       const text = await page.$eval('#export-json', (e) => e.value);
       const native = nativeJson(d.firopt);
+      const ex = await exportsOf(page);
       if (opt.check === 'same-doubles') {
         const a = text.split('\n');
         const b = native.split('\n');
         const lines = b.filter((line, i) => line !== a[i]).length;
         check(text === native, `${d.name}: the page's JSON is firopt's byte for byte (${lines} of ${b.length} lines differ)`);
+        for (const format of ['c', 'csv']) check(ex[format] === nativeOut(d.firopt, format), `${d.name}: the ${format} export is firopt's byte for byte`);
         continue;
       }
       const scale = Math.max(...JSON.parse(native).coefficients.map(Math.abs));
+      check(ex.json === text, `${d.name}: the JSON export is the design shown`);
+      for (const format of ['c', 'csv']) {
+        const diff = textDifferences(ex[format], nativeOut(d.firopt, format), scale);
+        check(diff.length === 0, `${d.name}: the ${format} export is firopt's --format ${format} (${diff.slice(0, 3).join('; ')})`);
+      }
+      // The Python script's spec, designed by firopt, is this design; the script is Python.
+      const specFile = path.join(opt.artefacts, `${d.name}.spec.json`);
+      fs.writeFileSync(specFile, (/^spec = r"""(.*)"""$/m.exec(ex.python) || ['', ''])[1]);
+      check(nativeJson(['--spec', specFile]) === native, `${d.name}: the Python script's spec is the design`);
+      let compiles;
+      try {
+        execFileSync('python3', ['-c', 'import sys; compile(sys.stdin.read(), "snippet", "exec")'], { input: ex.python, stdio: ['pipe', 'ignore', 'pipe'] });
+        compiles = true;
+      } catch (e) {
+        compiles = e.code === 'ENOENT' ? 'no python3 here' : String(e.stderr);
+      }
+      if (compiles === true || compiles !== 'no python3 here') check(compiles === true, `${d.name}: the Python script compiles (${compiles})`);
+      // Each download holds its export.
+      const downloads = await page.evaluate(async (kinds) => Promise.all(kinds.map(async (k) => (await fetch(document.getElementById(`download-${k}`).href)).text())), Object.keys(ex));
+      check(Object.values(ex).every((t, i) => downloads[i] === t), `${d.name}: each download holds its export`);
+      // The link holds the design: opened in a new tab, it restores the form and the design.
+      const link = await page.$eval('#export-link', (e) => e.href);
+      const tab = await browser.newPage();
+      tab.on('pageerror', (e) => errors.push(e.message));
+      await tab.goto(link);
+      await tab.evaluate(() => window.firdesign.ready);
+      const restored = (await settled(tab)) === 'shown' && (await tab.$eval('#export-json', (e) => e.value)) === text;
+      check(restored && JSON.stringify(await formValues(tab)) === JSON.stringify(await formValues(page)), `${d.name}: the link restores the form and the design`);
+      await tab.close();
       const diff = differences(JSON.parse(text), JSON.parse(native), scale);
       check(diff.length === 0, `${d.name}: firopt's design (${diff.slice(0, 3).join('; ')})`);
       const api = await page.evaluate((args) => window.firdesign.firopt([...args, '--format', 'json']), d.firopt);
@@ -145,6 +267,38 @@ async function main() {
       await page.screenshot({ path: path.join(opt.artefacts, `${d.name}.png`), fullPage: true });
     }
     if (opt.check === 'same-doubles') return;
+
+    // The copy buttons copy the exports; a link whose design cannot be read says so.
+    const copied = await page.evaluate(() => {
+      const got = [];
+      Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (t) => got.push(t) } });
+      for (const k of ['c', 'json', 'csv', 'python']) document.getElementById(`copy-${k}`).click();
+      return got.map((t, i) => t === document.getElementById(`export-${['c', 'json', 'csv', 'python'][i]}`).value && t !== '');
+    });
+    check(copied.length === 4 && copied.every(Boolean), `the copy buttons copy the exports (${copied})`);
+    // A band edge dragged on the magnitude plot moves the band in the form and redesigns.
+    const beforeDrag = JSON.parse(await page.$eval('#export-json', (e) => e.value));
+    const grip = await (await page.$('#plot-magnitude .edge-handle[data-band="1"][data-edge="upper"]')).boundingBox();
+    const [gx, gy] = [grip.x + grip.width / 2, grip.y + grip.height / 2];
+    await page.mouse.move(gx, gy);
+    await page.mouse.down();
+    await page.mouse.move(gx + 30, gy, { steps: 5 });
+    await page.mouse.up();
+    const dragState = await settled(page);
+    const moved = Number(await page.$eval('#band-1-upper', (e) => e.value));
+    const dragged = JSON.parse(await page.$eval('#export-json', (e) => e.value));
+    check(dragState === 'shown' && moved > beforeDrag.bands[0].upper && moved < beforeDrag.bands[1].lower,
+      `the dragged edge moves the band's upper edge from ${beforeDrag.bands[0].upper} to ${moved} (${dragState})`);
+    check(dragged.bands[0].upper === moved && dragged.coefficients.some((c, i) => c !== beforeDrag.coefficients[i]),
+      `the dragged edge redesigns (band 1 ends at ${dragged.bands[0].upper})`);
+    await page.screenshot({ path: path.join(opt.artefacts, 'dragged_edge.png'), fullPage: true });
+
+    const bad = await browser.newPage();
+    await bad.goto('file://' + path.resolve(opt.page) + '#spec=not-a-design');
+    await bad.evaluate(() => window.firdesign.ready);
+    const badAlert = await bad.$eval('[role="alert"]', (e) => e.textContent);
+    check(/could not be read/.test(badAlert), `a link whose design cannot be read says so ("${badAlert}")`);
+    await bad.close();
 
     const unlabelled = await page.$$eval('input, select, textarea', (fields) =>
       fields.filter((e) => !e.id || !document.querySelector(`label[for="${e.id}"]`)).map((e) => e.id || e.outerHTML.slice(0, 60)));
@@ -170,6 +324,7 @@ async function main() {
     check(field[0] === 'true' && /0\.7/.test(field[1]), `the field is marked and its error beside it: "${field[1]}"`);
     check((await page.$eval('#export-json', (e) => e.value)) === before, 'the last good design stays on screen');
     await page.screenshot({ path: path.join(opt.artefacts, 'bad_edge.png'), fullPage: true });
+    await checkLayout(page, 'a bad edge shown');
 
     // load(spec) fills the form and designs; a spec firopt refuses rejects after the alert.
     const spec = { taps: 'auto', fs: 48000, bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }] };
@@ -183,11 +338,24 @@ async function main() {
     const shownAlert = await page.$eval('[role="alert"]', (e) => e.textContent);
     check(refused !== 'resolved' && shownAlert !== '' && shownAlert.includes(refused.split('\n')[0].replace(/^firopt: /, '')),
       `overlapping bands: load rejects with firopt's words, shown in the alert ("${shownAlert}")`);
-    // Band values are numbers only in the page: an expression in f is refused, saying so.
+    // A bad expression is refused in firopt's words, naming the band.
     const shaped = await page.evaluate((s) => window.firdesign.design(s).then(() => 'designed', (e) => e.message), {
-      taps: 31, bands: [{ lower: 0, upper: 0.2, desired: '1 + f' }, { lower: 0.3, upper: 0.5, desired: 0 }],
+      taps: 31, bands: [{ lower: 0, upper: 0.2, desired: '1 + sinc(f' }, { lower: 0.3, upper: 0.5, desired: 0 }],
     });
-    check(/expressions are not in this page yet/.test(shaped), `an expression is refused (${shaped})`);
+    check(/band 1: VALUE "1 \+ sinc\(f": missing parenthesis/.test(shaped), `a bad expression is refused (${shaped})`);
+    // The layout in a narrow window (the plots are drawn for the width they find), a design
+    // and an error beside a band's field.
+    const narrow = await browser.newPage();
+    narrow.on('pageerror', (e) => errors.push(e.message));
+    await narrow.setViewport({ width: 640, height: 900 });
+    await narrow.goto('file://' + path.resolve(opt.page));
+    await narrow.evaluate(() => window.firdesign.ready);
+    await narrow.waitForFunction(() => document.getElementById('exports').dataset.state === 'ready');
+    await checkLayout(narrow, '640 px wide');
+    await typeInto(narrow, '#band-1-upper', '30000');
+    check(await settled(narrow) === 'refused', 'an edge of 30000 Hz is refused');
+    await checkLayout(narrow, '640 px wide, a bad edge shown');
+    await narrow.close();
     check(errors.length === 0, `no script error and no network request (${errors.join('; ')})`);
   } finally {
     await browser.close();

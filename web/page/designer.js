@@ -72,8 +72,27 @@
   const kTargets = ['ripple_db', 'atten_db', 'dev'];
   const kSpecPath = '/spec.json';
 
-  function specRun(spec) {
-    return { args: ['--spec', kSpecPath, '--format', 'json'], files: { [kSpecPath]: JSON.stringify(spec) } };
+  function specRun(spec, format = 'json') {
+    return { args: ['--spec', kSpecPath, '--format', format], files: { [kSpecPath]: JSON.stringify(spec) } };
+  }
+
+  // The spec in a link's fragment, #spec=<base64url of its JSON in UTF-8>.
+  function specToFragment(spec) {
+    const bytes = new TextEncoder().encode(JSON.stringify(spec));
+    let binary = '';
+    for (const b of bytes) binary += String.fromCharCode(b);
+    return '#spec=' + btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  // The fragment's spec; null without one; throws on one that cannot be read.
+  function specFromFragment(hash) {
+    const m = /^#spec=(.*)$/.exec(hash);
+    if (!m) return null;
+    if (!/^[A-Za-z0-9_-]*$/.test(m[1])) throw new Error('the link\'s design is not base64url');
+    const binary = atob(m[1].replace(/-/g, '+').replace(/_/g, '/'));
+    const spec = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(binary, (c) => c.charCodeAt(0))));
+    if (!spec || typeof spec !== 'object' || !Array.isArray(spec.bands)) throw new Error('the link\'s design has no bands');
+    return spec;
   }
 
   // ---- The form ------------------------------------------------------------------------------
@@ -97,7 +116,8 @@
   function inputCell(part, labelText, value) {
     const td = element('td');
     const label = element('label', { class: 'visually-hidden', 'data-part': part }, labelText);
-    const input = element('input', { 'data-part': part, inputmode: 'decimal' });
+    // A value or a weight may be an expression in f, as in firopt: the full keyboard.
+    const input = element('input', part === 'value' || part === 'amount' ? { 'data-part': part } : { 'data-part': part, inputmode: 'decimal' });
     input.value = value;
     const error = element('span', { class: 'field-error', 'data-part': part + '-error' });
     td.append(label, input, error);
@@ -180,6 +200,13 @@
       }
       return Number(t);
     };
+    // A number, or the text of an expression in f, which firopt reads (and refuses in its words).
+    const numberOrExpression = (input, what) => {
+      const t = text(input);
+      if (kNumber.test(t)) return Number(t);
+      if (t === '') errors.push({ input, message: `${what}: a number or an expression in f is needed` });
+      return t;
+    };
     const taps = text($('taps'));
     const grid = text($('grid'));
     const spec = { taps: taps === 'auto' ? 'auto' : Number(taps), type: $('type').value, grid_density: Number(grid), bands: [] };
@@ -209,11 +236,11 @@
       const upper = edge('upper', 'upper');
       if (lower !== null && upper !== null && lower > upper)
         errors.push({ input: field('upper'), message: `Band ${n}: the upper edge is below the lower edge` });
-      const desired = number(field('value'), `Band ${n}, value`);
+      const desired = numberOrExpression(field('value'), `Band ${n}, value`);
       const select = tr.querySelector('select[data-part="kind"]');
       const what = `Band ${n}, ${select.selectedOptions[0].textContent}`;
-      const amount = number(field('amount'), what);
-      if (amount !== null && !(amount > 0)) errors.push({ input: field('amount'), message: `${what}: must be above 0` });
+      const amount = select.value === 'weight' ? numberOrExpression(field('amount'), what) : number(field('amount'), what);
+      if (typeof amount === 'number' && !(amount > 0)) errors.push({ input: field('amount'), message: `${what}: must be above 0` });
       spec.bands.push({ lower, upper, desired, [select.value]: amount });
     });
     return { spec, errors };
@@ -308,6 +335,7 @@
       showAlert('');
       shown = { spec, args, json: JSON.parse(r.out), text: r.out, messages: lines, status: r.status };
       render(shown);
+      makeExports(shown).catch(() => {});  // ended by the next design
       setStatus(`Designed in ${((performance.now() - started) / 1000).toFixed(2)} s.`);
       setState('shown');
       return shown;
@@ -324,6 +352,7 @@
 
   // ---- Readouts ------------------------------------------------------------------------------
   function fmt(x, digits = 6) {
+    if (x === null || x === undefined) return '';
     return typeof x === 'number' ? Number(x.toPrecision(digits)).toString() : String(x);
   }
 
@@ -352,8 +381,63 @@
     });
     $('band-readouts').replaceChildren(head, ...rows);
     $('messages').replaceChildren(...d.messages.map((m) => element('li', {}, m)));
-    $('export-json').value = d.text;
     plot(d);
+  }
+
+  // ---- Exports -------------------------------------------------------------------------------
+  // The JSON is the design's own run; the C header and the CSV are firopt's runs on the same spec,
+  // after it (the next design ends them). #exports[data-state] is "pending" until all are shown.
+  const kExportTypes = { c: 'text/x-c', json: 'application/json', csv: 'text/csv', python: 'text/x-python' };
+  const downloads = {};
+
+  function setExport(kind, text) {
+    $(`export-${kind}`).value = text;
+    if (downloads[kind]) URL.revokeObjectURL(downloads[kind]);
+    downloads[kind] = URL.createObjectURL(new Blob([text], { type: kExportTypes[kind] }));
+    $(`download-${kind}`).href = downloads[kind];
+  }
+
+  // A script designing the same spec with the Python module (its spec= reads firopt's JSON spec).
+  function pythonSnippet(spec) {
+    // A raw string: JSON text holds no three quotes in a row and ends in a brace.
+    const json = JSON.stringify(spec);
+    return [
+      '# The design of the FIR filter designer page, by the Python module firdesign.',
+      'import firdesign',
+      '',
+      `spec = r"""${json}"""`,
+      'design = firdesign.design(spec=spec)',
+      'print(design)',
+      'print(list(design.coefficients))',
+      '',
+    ].join('\n');
+  }
+
+  async function makeExports(d) {
+    $('exports').dataset.state = 'pending';
+    setExport('json', d.text);
+    setExport('python', pythonSnippet(d.spec));
+    $('export-link').href = specToFragment(d.spec);
+    for (const kind of ['c', 'csv']) {
+      const { args, files } = specRun(d.spec, kind);
+      const r = await engine.run(args, files);
+      if (shown !== d) return;
+      setExport(kind, r.out !== '' ? r.out : r.err);
+    }
+    $('exports').dataset.state = 'ready';
+  }
+
+  for (const kind of Object.keys(kExportTypes)) {
+    $(`copy-${kind}`).addEventListener('click', async () => {
+      const area = $(`export-${kind}`);
+      try {
+        await navigator.clipboard.writeText(area.value);
+      } catch (e) {
+        area.select();  // a page from disk may be refused the clipboard's API
+        document.execCommand('copy');
+      }
+      setStatus(`Copied: ${$(`download-${kind}`).download}.`);
+    });
   }
 
   // ---- Plots ---------------------------------------------------------------------------------
@@ -388,6 +472,43 @@
     return c;
   }
 
+  // Band edges on the magnitude plot: a handle per edge (in the form's units, as firopt's JSON
+  // gives them), dragged along the frequency axis. The band's field follows the pointer, and the
+  // design is redone when the handle is let go.
+  function edgeHandles(u, bands) {
+    for (const old of u.over.querySelectorAll('.edge-handle')) old.remove();
+    bands.forEach((b, k) => {
+      for (const edge of ['lower', 'upper']) {
+        const handle = element('div', { class: 'edge-handle', 'data-band': String(k + 1), 'data-edge': edge, title: `Band ${k + 1}, ${edge} edge: drag to move it` });
+        handle.style.left = `${u.valToPos(b[edge], 'x')}px`;
+        handle.addEventListener('mousedown', (e) => dragEdge(e, u, handle, $(`band-${k + 1}-${edge}`)));
+        u.over.append(handle);
+      }
+    });
+  }
+
+  function dragEdge(e, u, handle, field) {
+    if (e.button !== 0 || !field) return;
+    e.preventDefault();
+    e.stopPropagation();  // not uPlot's zoom by dragging
+    const top = u.scales.x.max;  // half the sampling rate, or 0.5
+    const move = (ev) => {
+      const rect = u.over.getBoundingClientRect();
+      const x = Math.min(Math.max(ev.clientX - rect.left, 0), rect.width);
+      const v = Math.min(Math.max(u.posToVal(x, 'x'), 0), top);
+      handle.style.left = `${u.valToPos(v, 'x')}px`;
+      field.value = String(Number(v.toPrecision(4)));
+    };
+    const up = (ev) => {
+      move(ev);
+      document.removeEventListener('mousemove', move);
+      document.removeEventListener('mouseup', up);
+      scheduleDesign();
+    };
+    document.addEventListener('mousemove', move);
+    document.addEventListener('mouseup', up);
+  }
+
   function plot(d) {
     while (charts.length) charts.pop().destroy();
     $('plot-passbands').replaceChildren();
@@ -403,7 +524,10 @@
     for (const b of bands) set.add(b.lo).add(b.hi);
     const fs = [...set].sort((a, b) => a - b);
     let a = amplitude(h, symmetric, fs);
-    const desired = (b, f) => (j.type === 'differentiator' ? b.value * f : b.value);
+    // A band's value or weight that is an expression in f is firopt's to evaluate: such a band
+    // has no mask and no weighted error drawn here.
+    const numeric = (b) => typeof b.value === 'number' && typeof b.weight === 'number';
+    const desired = (b, f) => (typeof b.value !== 'number' ? NaN : j.type === 'differentiator' ? b.value * f : b.value);
     // An antisymmetric filter's sign follows its first band of nonzero value.
     const first = bands.find((b) => b.value !== 0);
     if (!symmetric && first) {
@@ -414,9 +538,10 @@
     const xs = fs.map((f) => f * rate);
 
     // The mask: each band's allowed range from its target, in dB.
-    const peak = Math.max(...bands.map((b) => Math.abs(j.type === 'differentiator' ? b.value * b.hi : b.value)));
+    const peak = Math.max(0, ...bands.filter((b) => typeof b.value === 'number').map((b) => Math.abs(j.type === 'differentiator' ? b.value * b.hi : b.value))) || 1;
     const limits = bands.map((b) => {
       const s = b.target || {};
+      if (typeof b.value !== 'number') return null;
       if (s.ripple_db !== undefined) {
         const r = Math.pow(10, Number(s.ripple_db) / 20);
         const t = (Math.abs(b.value) * (r - 1)) / (r + 1);
@@ -437,7 +562,11 @@
       magSeries.push({ options: { label: 'target, upper', stroke: '#b3261e', dash: [6, 4], spanGaps: false }, data: maskUp });
       magSeries.push({ options: { label: 'target, lower', stroke: '#b3261e', dash: [2, 3], spanGaps: false }, data: maskDown });
     }
-    chart($('plot-magnitude'), 'Magnitude', xLabel, 'dB', xs, magSeries, { scales: { y: { range: [floor, 5 + Math.max(0, ...mag)] } } });
+    const handles = (u) => edgeHandles(u, j.bands);
+    chart($('plot-magnitude'), 'Magnitude', xLabel, 'dB', xs, magSeries, {
+      scales: { y: { range: [floor, 5 + Math.max(0, ...mag)] } },
+      options: { hooks: { ready: [handles], setScale: [handles] } },
+    });
 
     // Each passband (a band of nonzero value) zoomed.
     bands.forEach((b, k) => {
@@ -460,6 +589,7 @@
       const k = bandOf(f);
       if (k < 0) return null;
       const b = bands[k];
+      if (!numeric(b)) return null;
       const w = j.type === 'differentiator' && b.value > 0 ? (f > 0 ? b.weight / f : null) : b.weight;
       return w === null ? null : w * (a[i] - desired(b, f));
     });
@@ -491,7 +621,22 @@
     taps: 'auto', type: 'bandpass', fs: 48000, grid_density: 16,
     bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }],
   };
-  fillForm(kStart);
+  // A link's design (#spec=...), else the starting one.
+  let linkError = null;
+  try {
+    fillForm(specFromFragment(location.hash) || kStart);
+  } catch (e) {
+    linkError = e.message;
+    fillForm(kStart);
+  }
+  window.addEventListener('hashchange', () => {
+    try {
+      const spec = specFromFragment(location.hash);
+      if (spec) load(spec).catch(() => {});
+    } catch (e) {
+      showAlert(e.message);
+    }
+  });
 
   // firopt(args, files): one run of firopt on its arguments, with files {path: text} in its file
   // system, {status, out, err}, on a worker of its own (the form's designs go on); calls are
@@ -521,6 +666,10 @@
     return (await designNow()).json;
   }
 
-  const ready = engine.ready.then(() => designNow()).then(() => undefined);
+  const ready = engine.ready
+    .then(() => designNow())
+    .then(() => {
+      if (linkError) showAlert(`The link's design could not be read (${linkError}); showing the starting design.`);
+    });
   window.firdesign = { ready, design, load, firopt };
 })();
