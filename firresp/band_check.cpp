@@ -264,7 +264,13 @@ std::vector<int> bands_of(const DesignReport& report, const std::vector<double>&
   return out;
 }
 
-BandDb band_db(const DesignReport& rep, size_t b, double error) {
+double stopband_gain(const DesignReport& rep) {
+  std::vector<fir::Band> bands;
+  for (const ReportBand& x : rep.bands) bands.push_back(engine_band(x));
+  return cli::reference_gain(engine_type(rep.type), bands);
+}
+
+BandDb band_db(const DesignReport& rep, size_t b, double error, double gain) {
   const fir::FilterType type = engine_type(rep.type);
   const ReportBand& band = rep.bands[b];
   const fir::Band e = engine_band(band);
@@ -274,11 +280,7 @@ BandDb band_db(const DesignReport& rep, size_t b, double error) {
     if (band.desired_curve) about = band.relative_target > 0.0 ? 1.0 : cli::smallest_desired(e);
     r.db = cli::ripple_db(about, error);
   }
-  if (r.role == cli::BandRole::kStop) {
-    std::vector<fir::Band> bands;
-    for (const ReportBand& x : rep.bands) bands.push_back(engine_band(x));
-    r.db = cli::attenuation_db(cli::reference_gain(type, bands), error);
-  }
+  if (r.role == cli::BandRole::kStop) r.db = cli::attenuation_db(gain, error);
   return r;
 }
 

@@ -130,7 +130,10 @@ struct BandDb {
   cli::BandRole role;
   std::optional<double> db;
 };
-BandDb band_db(const DesignReport& report, size_t b, double error);
+// `gain` is stopband_gain(report), formed once for all the bands (a report may hold thousands).
+BandDb band_db(const DesignReport& report, size_t b, double error, double gain);
+// The gain a stopband's attenuation counts from: the largest desired amplitude of the bands.
+double stopband_gain(const DesignReport& report);
 // The error a band's figures in dB are of: its largest |A - D|, or for a relative target its
 // largest |A - D| / |D|, the weighted error times T.
 double stated_error(const ReportBand& band, const BandFigures& figures);

@@ -33,8 +33,8 @@ Json judgement(const Judgement& j) {
 Json optional_db(const std::optional<double>& db) { return db ? Json(*db) : Json(nullptr); }
 
 // A band's largest error in dB: ripple for a passband, attenuation for a stopband.
-void add_db(Json& x, const DesignReport& r, size_t b, double error) {
-  const BandDb d = band_db(r, b, error);
+void add_db(Json& x, const DesignReport& r, size_t b, double error, double gain) {
+  const BandDb d = band_db(r, b, error, gain);
   if (d.role == cli::BandRole::kPass) x["ripple_db"] = optional_db(d.db);
   if (d.role == cli::BandRole::kStop) x["attenuation_db"] = optional_db(d.db);
 }
@@ -80,6 +80,7 @@ std::string json_report(const JsonInput& in) {
   }
   Json bands = Json::array();
   if (bands_known) {
+    const double gain = stopband_gain(*in.report);
     for (size_t b = 0; b < in.report->bands.size(); ++b) {
       const ReportBand& band = in.report->bands[b];
       Json x;
@@ -109,14 +110,14 @@ std::string json_report(const JsonInput& in) {
                         {"max_weighted_error_at", f.at * unit},
                         {"max_weighted_error_on_grid", number(f.grid_weighted)}};
         if (band.relative_target > 0.0) figures["max_relative_error"] = number(stated_error(band, f));
-        if (asks(band)) add_db(figures, *in.report, b, stated_error(band, f));
+        if (asks(band)) add_db(figures, *in.report, b, stated_error(band, f), gain);
         x[key] = figures;
       }
       if (b < in.targets.size()) {
         const double t = in.targets[b], achieved = in.file->bands[b].weighted * t;
         x["target"] = t;
         Json db;
-        add_db(db, *in.report, b, t);
+        add_db(db, *in.report, b, t, gain);
         x["target_db"] = db.empty() ? Json(nullptr) : db.begin().value();
         x["achieved"] = number(achieved);
         x["margin_db"] = optional_db(cli::attenuation_db(t, achieved));

@@ -384,10 +384,11 @@ std::string kind_title(const DesignReport* rep, int n, int symmetry_case, double
 std::string db_figure(const std::optional<double>& db) { return db ? g(*db, 4) + " dB" : "unbounded"; }
 
 void print_band_db(std::string& out, const DesignReport& rep, const Judgement& j) {
+  const double gain = stopband_gain(rep);
   for (size_t b = 0; b < rep.bands.size(); ++b) {
     const ReportBand& band = rep.bands[b];
     if (!asks(band)) continue;
-    const BandDb d = band_db(rep, b, stated_error(band, j.bands[b]));
+    const BandDb d = band_db(rep, b, stated_error(band, j.bands[b]), gain);
     if (d.role == cli::BandRole::kPass && band.desired_curve) {
       // About a curve: relative to it, or against its smallest value.
       const std::string ripple = d.db ? db_figure(d.db) : std::string("beyond the curve");
@@ -412,9 +413,10 @@ void print_band_db(std::string& out, const DesignReport& rep, const Judgement& j
 // (1 / T, 1 / (T |s|) for a differentiator's relative bound) has the error weighted x T.
 void print_targets(std::string& out, const DesignReport& rep, const Judgement& j, const std::vector<double>& targets,
                    double fs) {
+  const double gain = stopband_gain(rep);
   for (size_t b = 0; b < rep.bands.size() && b < targets.size(); ++b) {
     const double t = targets[b], achieved = j.bands[b].weighted * t;
-    const BandDb got = band_db(rep, b, achieved), want = band_db(rep, b, t);
+    const BandDb got = band_db(rep, b, achieved, gain), want = band_db(rep, b, t, gain);
     std::string line = "   band " + std::to_string(b + 1) + " (" + freq(rep.bands[b].lower, fs, 8) + " to " +
                        freq(rep.bands[b].upper, fs, 8) + (fs > 0.0 ? " Hz" : "") + "): ";
     if (got.role == cli::BandRole::kPass) {
