@@ -160,6 +160,22 @@ fir::BandCurve Expression::curve() const {
   return [e, fs](double f) { return e.at(f * fs); };
 }
 
+std::optional<CurveFault> curve_fault(const fir::BandCurve& curve, double lo, double hi, double fs, CurveRule rule) {
+  constexpr int kPoints = 4096;
+  for (int i = 0; i <= kPoints; ++i) {
+    const double f = i == kPoints ? hi : lo + (hi - lo) * (static_cast<double>(i) / kPoints);
+    const double v = curve(f / fs);
+    if (!std::isfinite(v)) return CurveFault{"is not finite", f, v};
+    if (rule == CurveRule::kWeight && v < 0.0) return CurveFault{"is negative", f, v};
+    if (rule == CurveRule::kNonZero && v == 0.0) return CurveFault{"is 0", f, v};
+  }
+  return std::nullopt;
+}
+
+fir::BandCurve relative_weight(double bound, fir::BandCurve desired) {
+  return [bound, desired](double f) { return 1.0 / (bound * std::fabs(desired(f))); };
+}
+
 const char* expression_names() { return "f, fs, pi, sin, cos, tan, exp, log, log10, sqrt, abs, sinc"; }
 
 }  // namespace cli

@@ -35,6 +35,22 @@ class Expression {
   std::shared_ptr<Shared> shared_;
 };
 
+// What a band's curve must be wherever it is read: finite; a weight, also not negative; a curve
+// that a relative target divides by, also not 0.
+enum class CurveRule { kFinite, kWeight, kNonZero };
+struct CurveFault {
+  const char* what;  // "is not finite", "is negative" or "is 0"
+  double f;          // where, in the band's unit
+  double value;
+};
+// The first of 4097 points evenly spaced over [lo, hi], edges included, in the band's unit (fs the
+// sampling rate, or 1), where `curve` (in cycles per sample) breaks `rule`.
+std::optional<CurveFault> curve_fault(const fir::BandCurve& curve, double lo, double hi, double fs, CurveRule rule);
+
+// The weight of a ripple target relative to a desired curve D: 1 / (T |D(f)|), so that the
+// weighted error is |A - D| / (T |D|).
+fir::BandCurve relative_weight(double bound, fir::BandCurve desired);
+
 // The names an expression may use, for help texts: "f, fs, pi, sin, ..., sinc".
 const char* expression_names();
 

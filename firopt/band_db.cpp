@@ -18,14 +18,14 @@ std::string g(double v, int digits) {
 
 }  // namespace
 
-std::vector<double> written_errors(const Request& q, const Candidate& d) {
+std::vector<double> written_errors(const Request& q, const Candidate& d, const std::vector<double>& deviations) {
   if (!q.targets.empty() && !d.judged_achieved().empty()) return d.judged_achieved();
   if (d.quantized) {
     fir::Requirements req = d.req;
     req.taps = static_cast<int>(d.quantized->taps.size());
     return band_errors(req, std::vector<bool>(req.bands.size(), false), d.quantized->taps);
   }
-  return band_deviations(q, d);
+  return deviations;
 }
 
 std::vector<double> band_deviations(const Request& q, const Candidate& d) {

@@ -16,7 +16,9 @@ namespace firopt {
 // The largest error of each band of the filter written, in the band's units: with targets the
 // judged errors (the quantized filter's with --quantize); without, the deviation dev / weight, or
 // with --quantize the integers' errors judged here.
-std::vector<double> written_errors(const Request& request, const Candidate& design);
+// `deviations` are band_deviations(request, design), measured once for both.
+std::vector<double> written_errors(const Request& request, const Candidate& design,
+                                   const std::vector<double>& deviations);
 // The largest error of each band of the design (unquantized): dev / weight, or for a band with
 // a curve the error measured.
 std::vector<double> band_deviations(const Request& request, const Candidate& design);

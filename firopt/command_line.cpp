@@ -66,8 +66,8 @@ cli::Outcome read_command_line(int argc, const char* const argv[], CommandLine& 
       ->expected(1)
       ->allow_extra_args(false)  // one band per --band: a stray word after it is an error
       ->take_all();
-  app.add_option("--spec", line.spec,
-                 "A design from a JSON spec (or a JSON firopt wrote); the options given here win over the file's")
+  app.add_option("--request", line.request,
+                 "A design from a JSON request (or a JSON firopt wrote); the options given here win over the file's")
       ->option_text("FILE");
   app.add_option("--grid", line.grid, "Grid density, 1 to 1024 (default 16)")->option_text("D");
   app.add_option("--fs", line.fs, "Sampling rate: edges in Hz, 0 to RATE/2")->option_text("RATE");

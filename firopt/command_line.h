@@ -14,9 +14,9 @@ namespace firopt {
 
 struct CommandLine {
   std::optional<std::string> taps, type, grid, fs, format, output, name, quantize, ctype;
-  std::vector<std::string> bands;   // every --band, in the order given
-  std::optional<std::string> spec;  // --spec FILE
-  // For bands read from a spec: how a message names each ("--spec F: band 2"); empty for --band.
+  std::vector<std::string> bands;      // every --band, in the order given
+  std::optional<std::string> request;  // --request FILE
+  // For bands read from a request: how a message names each ("--request F: band 2"); empty for --band.
   std::vector<std::string> band_labels;
   bool classic = false;  // --classic: the console program's numerics
 };

@@ -81,8 +81,8 @@ std::string json(const Written& w) {
   const Request& q = w.request;
   const Candidate& d = w.design;
   Json bands = Json::array();
-  const std::vector<double> errors = written_errors(q, d);
   const std::vector<double> deviations = band_deviations(q, d);
+  const std::vector<double> errors = written_errors(q, d, deviations);
   for (const fir::Band& b : q.given) {
     const std::size_t i = bands.size();
     const double deviation = deviations[i];
@@ -196,8 +196,8 @@ std::string c_array(const Written& w) {
   std::string s = "/* firopt: " + kind + (q.req.type == fir::FilterType::kBandpass ? " filter, " : ", ") +
                   std::to_string(q.req.taps) + " taps, grid density " + std::to_string(q.req.grid_density) +
                   ", group delay " + group_delay_text(q) + "\n";
-  const std::vector<double> errors = written_errors(q, d);
   const std::vector<double> deviations = band_deviations(q, d);
+  const std::vector<double> errors = written_errors(q, d, deviations);
   if (q.fs) s += " * sampling rate " + shortest(*q.fs) + " Hz\n";
   const char* const value = q.req.type == fir::FilterType::kDifferentiator ? "slope" : "value";
   for (size_t i = 0; i < q.given.size(); ++i) {

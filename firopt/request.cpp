@@ -9,7 +9,7 @@
 #include "firopt/c_names.h"
 #include "firopt/decimal.h"
 #include "firopt/quantize.h"
-#include "firopt/spec.h"
+#include "firopt/request_file.h"
 
 namespace firopt {
 
@@ -84,9 +84,6 @@ bool parse_band(const std::string& text, TypedBand& band, bool& mixed) {
   return true;
 }
 
-// The points a curve is checked at over a band, edges included.
-constexpr int kCurveChecks = 4096;
-
 // VALUE or WEIGHT of a band: a plain number (read as before, to the same double), or an expression,
 // which is a constant when it does not use f. Returns the rule broken, or "".
 std::string read_field(const std::string& what, const std::string& text, double fs, double& number,
@@ -115,14 +112,12 @@ std::string read_field(const std::string& what, const std::string& text, double 
 // rule broken, or "".
 std::string check_curve(const std::string& what, const std::string& text, const fir::BandCurve& curve, double lo,
                         double hi, double fs, bool weight, const std::optional<double>& rate) {
-  for (int i = 0; i <= kCurveChecks; ++i) {
-    const double f = i == kCurveChecks ? hi : lo + (hi - lo) * (static_cast<double>(i) / kCurveChecks);
-    const double v = curve(f / fs);
-    const std::string where = " at f = " + shortest(f) + (rate ? " Hz" : "");
-    if (!std::isfinite(v)) return what + " \"" + text + "\" is not finite" + where;
-    if (weight && v < 0.0) return what + " \"" + text + "\" is negative" + where + " (" + shortest(v) + ")";
-  }
-  return "";
+  const std::optional<cli::CurveFault> fault =
+      cli::curve_fault(curve, lo, hi, fs, weight ? cli::CurveRule::kWeight : cli::CurveRule::kFinite);
+  if (!fault) return "";
+  std::string m = what + " \"" + text + "\" " + fault->what + " at f = " + shortest(fault->f) + (rate ? " Hz" : "");
+  if (std::isfinite(fault->value)) m += " (" + shortest(fault->value) + ")";
+  return m;
 }
 
 }  // namespace
@@ -139,8 +134,8 @@ const char* type_name(fir::FilterType type) { return cli::name_of(kTypeNames, ty
 Checked check_request(const CommandLine& given) {
   Checked c;
   CommandLine line = given;
-  if (line.spec) {
-    c.message = read_spec(*line.spec, line);
+  if (line.request) {
+    c.message = read_request_file(*line.request, line);
     if (!c.message.empty()) return c;
   }
   const auto refuse = [&c](const std::string& option, const std::string& value, const std::string& rule) {
@@ -234,7 +229,7 @@ Checked check_request(const CommandLine& given) {
   const double fs = r.fs ? *r.fs : 1.0;
   for (size_t i = 0; i < line.bands.size(); ++i) {
     const std::string& text = line.bands[i];
-    // A band of a spec is named by its place in the file; one typed with --band by its text.
+    // A band of a request is named by its place in the file; one typed with --band by its text.
     const auto band_refuse = [&](const std::string& rule) {
       if (i < line.band_labels.size()) {
         c.message = line.band_labels[i] + ": " + rule;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cli/expression.h"
 #include "cli/units.h"
 #include "engine/linear_phase.h"
 
@@ -94,18 +95,11 @@ std::string resolve_targets(fir::FilterType type, std::vector<Target>& targets, 
     filter_bands[band].weight_curve = nullptr;
     given[band].weight_curve = nullptr;
     if (t.relative && shaped) {
-      constexpr int kSamples = 4096;
-      for (int i = 0; i <= kSamples; ++i) {
-        const fir::Band& c = filter_bands[band];
-        const double f = c.lower + (c.upper - c.lower) * (static_cast<double>(i) / kSamples);
-        if (!(std::fabs(c.desired_curve(f)) > 0.0)) {
-          return "ripple=R about a curve is relative to it: VALUE must stay away from 0 throughout the band";
-        }
+      const fir::Band& c = filter_bands[band];
+      if (cli::curve_fault(c.desired_curve, c.lower, c.upper, 1.0, cli::CurveRule::kNonZero)) {
+        return "ripple=R about a curve is relative to it: VALUE must stay away from 0 throughout the band";
       }
-      // Weighted 1 / (T |D(f)|): the weighted error is |A - D| / (T |D|).
-      const double bound = t.bound;
-      const fir::BandCurve desired = filter_bands[band].desired_curve;
-      filter_bands[band].weight_curve = [bound, desired](double f) { return 1.0 / (bound * std::fabs(desired(f))); };
+      filter_bands[band].weight_curve = cli::relative_weight(t.bound, c.desired_curve);
       filter_bands[band].weight = std::nan("");
       given[band].weight = std::nan("");
       continue;

@@ -123,9 +123,6 @@ FilterType design_type(const std::string& word, const Reader& r) {
   r.fail("\"type\" is " + firresp::quoted(word) + ", not " + words);
 }
 
-// The points a curve is checked at over a band, edges included, as firopt checks it.
-constexpr int kCurveChecks = 4096;
-
 // A band's "value" or "weight": a number, or firopt's expression in f (Hz with a sampling rate),
 // which is a constant when it does not use f. Sets the number or the curve (in cycles per sample)
 // and the text.
@@ -149,25 +146,18 @@ void band_field(const Reader& r, const char* key, double fs, double& number, fir
   if (!std::isfinite(number)) r.fail(what + " is not finite");
 }
 
-// What a curve must be over its band: finite; a weight not negative; a curve that a target is
-// relative to, away from 0.
-enum class CurveRule { kFinite, kWeight, kRelative };
-
-// Where a curve breaks its rule over the band, in the file's unit.
+// Where a curve breaks its rule over the band (read as firopt reads it), in the file's unit.
 void check_curve(const Reader& r, const char* key, const std::string& text, const fir::BandCurve& curve, double lower,
-                 double upper, double fs, CurveRule rule) {
-  const double unit = fs > 0.0 ? fs : 1.0;
-  for (int i = 0; i <= kCurveChecks; ++i) {
-    const double f = i == kCurveChecks ? upper : lower + (upper - lower) * (static_cast<double>(i) / kCurveChecks);
-    const double v = curve(f / unit);
-    const std::string where = " at f = " + cli::g_text(f, 10) + (fs > 0.0 ? " Hz" : "");
-    const std::string what = std::string("\"") + key + "\" " + firresp::quoted(text);
-    if (!std::isfinite(v)) r.fail(what + " is not finite" + where);
-    if (rule == CurveRule::kWeight && v < 0.0) r.fail(what + " is negative" + where + " (" + cli::g_text(v, 10) + ")");
-    if (rule == CurveRule::kRelative && v == 0.0) {
-      r.fail(what + " is 0" + where + ": a ripple target about it is relative to it, |A - D| / |D|");
-    }
+                 double upper, double fs, cli::CurveRule rule) {
+  const std::optional<cli::CurveFault> fault = cli::curve_fault(curve, lower, upper, fs > 0.0 ? fs : 1.0, rule);
+  if (!fault) return;
+  std::string m = std::string("\"") + key + "\" " + firresp::quoted(text) + " " + fault->what +
+                  " at f = " + cli::g_text(fault->f, 10) + (fs > 0.0 ? " Hz" : "");
+  if (rule == cli::CurveRule::kWeight && fault->value < 0.0) m += " (" + cli::g_text(fault->value, 10) + ")";
+  if (rule == cli::CurveRule::kNonZero && fault->value == 0.0) {
+    m += ": a ripple target about it is relative to it, |A - D| / |D|";
   }
+  r.fail(m);
 }
 
 ReportBand design_band(const Json& v, size_t index, double fs, FilterType type, const std::vector<double>& targets,
@@ -192,8 +182,7 @@ ReportBand design_band(const Json& v, size_t index, double fs, FilterType type, 
           "desired curve leaves a band without a weight");
     }
     const double t = targets[index];
-    const fir::BandCurve desired = b.desired_curve;
-    b.weight_curve = [t, desired](double f) { return 1.0 / (t * std::fabs(desired(f))); };
+    b.weight_curve = cli::relative_weight(t, b.desired_curve);
     b.weight = std::nan("");
     b.relative_target = t;
   } else {
@@ -216,10 +205,10 @@ ReportBand design_band(const Json& v, size_t index, double fs, FilterType type, 
   }
   if (b.desired_curve) {
     check_curve(r, "value", b.value_text, b.desired_curve, lower, upper, fs,
-                b.relative_target > 0.0 ? CurveRule::kRelative : CurveRule::kFinite);
+                b.relative_target > 0.0 ? cli::CurveRule::kNonZero : cli::CurveRule::kFinite);
   }
   if (b.weight_curve && b.relative_target == 0.0) {
-    check_curve(r, "weight", b.weight_text, b.weight_curve, lower, upper, fs, CurveRule::kWeight);
+    check_curve(r, "weight", b.weight_text, b.weight_curve, lower, upper, fs, cli::CurveRule::kWeight);
   }
   return b;
 }

@@ -25,8 +25,8 @@
 #include "firopt/formats.h"
 #include "firopt/outcome.h"
 #include "firopt/request.h"
+#include "firopt/request_file.h"
 #include "firopt/search.h"
-#include "firopt/spec.h"
 #include "firopt/warnings.h"
 #include "firresp/band_check.h"
 #include "firresp/design_json.h"
@@ -114,12 +114,12 @@ std::string band_text(const py::handle& item) {
   return text;
 }
 
-// The request as firopt's command line would give it, checked by firopt. A spec (a dict, or JSON
-// text in the form of firopt's --spec FILE) fills what the other arguments leave as None, as the
+// The request as firopt's command line would give it, checked by firopt. A request (a dict, or JSON
+// text in the form of firopt's --request FILE) fills what the other arguments leave as None, as the
 // file fills what the command line lacks.
 firopt::Request request_of(const py::object& taps, const py::object& bands, const py::object& type,
                            const py::object& fs, const py::object& grid_density, const py::object& classic,
-                           const py::object& quantize, const py::object& spec = py::none()) {
+                           const py::object& quantize, const py::object& request_json = py::none()) {
   firopt::CommandLine line;
   if (!taps.is_none()) line.taps = word(taps, kWhole | kText);
   if (!type.is_none()) line.type = word(type, kText);
@@ -130,27 +130,28 @@ firopt::Request request_of(const py::object& taps, const py::object& bands, cons
     throw py::value_error("classic must be True or False, not " + word(classic, 0));
   }
   line.classic = classic.cast<bool>();
-  if (!bands.is_none() || spec.is_none()) {
+  if (!bands.is_none() || request_json.is_none()) {
     if (py::isinstance<Band>(bands) || !py::isinstance<py::sequence>(bands) || py::isinstance<py::str>(bands)) {
       throw py::value_error("bands must be a list of (lower, upper, value[, weight]) tuples or firdesign.Band, not " +
                             word(bands, 0));
     }
     for (const py::handle item : py::reinterpret_borrow<py::sequence>(bands)) line.bands.push_back(band_text(item));
   }
-  if (!spec.is_none()) {
+  if (!request_json.is_none()) {
     std::string text;
-    if (py::isinstance<py::str>(spec)) {
-      text = spec.cast<std::string>();
-    } else if (py::isinstance<py::dict>(spec)) {
+    if (py::isinstance<py::str>(request_json)) {
+      text = request_json.cast<std::string>();
+    } else if (py::isinstance<py::dict>(request_json)) {
       try {
-        text = py::module_::import("json").attr("dumps")(spec).cast<std::string>();
+        text = py::module_::import("json").attr("dumps")(request_json).cast<std::string>();
       } catch (const py::error_already_set& e) {
-        throw py::value_error(std::string("spec: not JSON: ") + e.what());
+        throw py::value_error(std::string("request: not JSON: ") + e.what());
       }
     } else {
-      throw py::value_error("spec must be a dict or JSON text in firopt's --spec form, not " + word(spec, 0));
+      throw py::value_error("request must be a dict or JSON text in firopt's --request form, not " +
+                            word(request_json, 0));
     }
-    const std::string problem = firopt::read_spec_text(text, "spec", line);
+    const std::string problem = firopt::read_request_text(text, "request", line);
     if (!problem.empty()) throw py::value_error(problem);
   }
   const firopt::Checked checked = firopt::check_request(line);
@@ -360,7 +361,7 @@ Bad input raises ValueError with firopt's one-line message; a design that cannot
 DesignError. Designs release the GIL, so threads can design in parallel.)";
 
 const char* const kDesignDoc =
-    R"(design(taps=None, bands=None, *, type=None, fs=None, grid_density=None, classic=False, quantize=None, spec=None) -> Design
+    R"(design(taps=None, bands=None, *, type=None, fs=None, grid_density=None, classic=False, quantize=None, request=None) -> Design
 
 Design an equiripple linear-phase FIR filter, as firopt does.
 
@@ -379,7 +380,7 @@ grid_density  1 to 1024 (default 16).
 classic       the console program's exchange (optimal on the grid) instead of the refined one.
 quantize      B, 1 to 31: coefficients rounded to multiples of 2^-B, the targets judged on them;
               with taps="auto" the length grows until the integers meet.
-spec          a dict, or JSON text, in the form of firopt's --spec FILE (or firopt's own JSON):
+request       a dict, or JSON text, in the form of firopt's --request FILE (or firopt's own JSON):
               it gives what the arguments above leave as None; bands given here replace its.
 
 Raises ValueError (firopt's message) for a bad value and DesignError when the engine refuses the
@@ -586,8 +587,9 @@ unless taps="auto". to_json() gives firopt's --format json text.)")
       "design",
       [](const py::object& taps, const py::object& bands, const py::object& type, const py::object& fs,
          const py::object& grid_density, const py::object& classic, const py::object& quantize,
-         const py::object& spec) {
-        const firopt::Request request = request_of(taps, bands, type, fs, grid_density, classic, quantize, spec);
+         const py::object& request_json) {
+        const firopt::Request request =
+            request_of(taps, bands, type, fs, grid_density, classic, quantize, request_json);
         std::shared_ptr<Result> result;
         {
           py::gil_scoped_release unlocked;
@@ -598,7 +600,7 @@ unless taps="auto". to_json() gives firopt's --format json text.)")
       },
       kDesignDoc, py::arg("taps") = py::none(), py::arg("bands") = py::none(), py::kw_only(),
       py::arg("type") = py::none(), py::arg("fs") = py::none(), py::arg("grid_density") = py::none(),
-      py::arg("classic") = false, py::arg("quantize") = py::none(), py::arg("spec") = py::none());
+      py::arg("classic") = false, py::arg("quantize") = py::none(), py::arg("request") = py::none());
 
   m.def(
       "check",

@@ -1,6 +1,6 @@
 // The page's one entry into WebAssembly: a run of firopt on the words of a command line, as the
 // program runs it (firopt/run.h), with what it writes on standard output and standard error
-// captured. Files it reads or writes (--spec, --output) are in emscripten's in-memory file system,
+// captured. Files it reads or writes (--request, --output) are in emscripten's in-memory file system,
 // which the page's worker fills and reads.
 #include <emscripten/emscripten.h>
 

@@ -112,7 +112,7 @@ def design(
     grid_density: int | None = None,
     classic: bool = False,
     quantize: int | None = None,
-    spec: dict[str, Any] | str | None = None,
+    request: dict[str, Any] | str | None = None,
 ) -> Design: ...
 def check(
     h: npt.ArrayLike,

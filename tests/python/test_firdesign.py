@@ -153,9 +153,9 @@ BAD_INPUTS = [
     (firdesign.design, dict(taps=24, bands=None),
      "bands must be a list of (lower, upper, value[, weight]) tuples or firdesign.Band, not None"),
     (firdesign.design, dict(taps=24, bands=LOWPASS, classic=1), "classic must be True or False, not 1"),
-    (firdesign.design, dict(spec=42), "spec must be a dict or JSON text in firopt's --spec form, not 42"),
-    (firdesign.design, dict(spec={"taps": 24, "bands": [{"lower": 0, "upper": 0.1, "desired": "sinc(f"}]}),
-     "--spec spec: band 1: VALUE \"sinc(f\": missing parenthesis at character 7"),
+    (firdesign.design, dict(request=42), "request must be a dict or JSON text in firopt's --request form, not 42"),
+    (firdesign.design, dict(request={"taps": 24, "bands": [{"lower": 0, "upper": 0.1, "desired": "sinc(f"}]}),
+     "--request request: band 1: VALUE \"sinc(f\": missing parenthesis at character 7"),
     (firdesign.check, dict(h=[[1, 2], [3, 4]], bands=LOWPASS),
      "h must be a one-dimensional sequence of numbers, not [[1, 2], [3, 4]]"),
     (firdesign.check, dict(h=[1, 2, "x"], bands=LOWPASS),
@@ -305,7 +305,7 @@ def test_check_of_coefficients_is_firresps_of_a_list(taps, bands, words, moved, 
         assert mine["meets"] == theirs["meets"]
 
 
-SPEC = {"taps": "auto", "fs": 48000,
+REQUEST = {"taps": "auto", "fs": 48000,
         "bands": [{"lower": 0, "upper": 8640, "desired": CIC, "ripple_db": 0.1},
                   {"lower": 14400, "upper": 24000, "desired": 0, "atten_db": 60}]}
 
@@ -313,18 +313,18 @@ SPEC = {"taps": "auto", "fs": 48000,
 @pytest.mark.parametrize(
     "arguments, words",
     [
-        (dict(spec=SPEC), []),
-        (dict(spec=json.dumps(SPEC)), []),
-        (dict(taps=31, spec=SPEC), ["--taps", "31"]),
-        (dict(bands=[(0, 8000, CIC, "dev=0.01"), (14400, 24000, 0, "dev=0.001")], spec=SPEC),
+        (dict(request=REQUEST), []),
+        (dict(request=json.dumps(REQUEST)), []),
+        (dict(taps=31, request=REQUEST), ["--taps", "31"]),
+        (dict(bands=[(0, 8000, CIC, "dev=0.01"), (14400, 24000, 0, "dev=0.001")], request=REQUEST),
          ["--band", f"0,8000,{CIC},dev=0.01", "--band", "14400,24000,0,dev=0.001"]),
     ],
     ids=["dict", "text", "taps-given", "bands-given"],
 )
-def test_a_spec_designs_what_firopt_designs_from_it(arguments, words, firopt, tmp_path):
-    path = tmp_path / "spec.json"
-    path.write_text(json.dumps(SPEC))
-    assert firdesign.design(**arguments).to_json() == firopt("--spec", str(path), *words, "--format", "json")
+def test_a_request_designs_what_firopt_designs_from_it(arguments, words, firopt, tmp_path):
+    path = tmp_path / "request.json"
+    path.write_text(json.dumps(REQUEST))
+    assert firdesign.design(**arguments).to_json() == firopt("--request", str(path), *words, "--format", "json")
 
 
 @pytest.mark.parametrize(

@@ -3,7 +3,7 @@
 // the next change, a bad edge is shown beside its field and in the alert while the last good
 // design stays, a band edge dragged on the magnitude plot redesigns, and the scripts' door
 // (window.firdesign) answers as the form does. The exports are firopt's texts for the design
-// (C header, CSV, JSON; the Python script's spec is the design), the downloads and copy buttons
+// (C header, CSV, JSON; the Python script's request is the design), the downloads and copy buttons
 // hold them, and the link restores the form and the design in a new tab. The layout, measured
 // in the browser, has no text or control overlapping or escaping its box or the viewport. A
 // screenshot of each design and of each layout checked is kept.
@@ -139,7 +139,7 @@ async function exportsOf(page) {
 }
 
 // The form's fields by id, as they stand.
-const formValues = (page) => page.$$eval('#spec input, #spec select', (fields) => fields.map((e) => `${e.id}=${e.type === 'checkbox' ? e.checked : e.value}`));
+const formValues = (page) => page.$$eval('#request input, #request select', (fields) => fields.map((e) => `${e.id}=${e.type === 'checkbox' ? e.checked : e.value}`));
 
 // The page as a person sees it, measured in the browser: each visible text's lines and each
 // control's box lie within the viewport's width and within the box of the block holding them, and
@@ -236,10 +236,10 @@ async function main() {
         const diff = textDifferences(ex[format], nativeOut(d.firopt, format), scale);
         check(diff.length === 0, `${d.name}: the ${format} export is firopt's --format ${format} (${diff.slice(0, 3).join('; ')})`);
       }
-      // The Python script's spec, designed by firopt, is this design; the script is Python.
-      const specFile = path.join(opt.artefacts, `${d.name}.spec.json`);
-      fs.writeFileSync(specFile, (/^spec = r"""(.*)"""$/m.exec(ex.python) || ['', ''])[1]);
-      check(nativeJson(['--spec', specFile]) === native, `${d.name}: the Python script's spec is the design`);
+      // The Python script's request, designed by firopt, is this design; the script is Python.
+      const requestFile = path.join(opt.artefacts, `${d.name}.request.json`);
+      fs.writeFileSync(requestFile, (/^request = r"""(.*)"""$/m.exec(ex.python) || ['', ''])[1]);
+      check(nativeJson(['--request', requestFile]) === native, `${d.name}: the Python script's request is the design`);
       let compiles;
       try {
         execFileSync('python3', ['-c', 'import sys; compile(sys.stdin.read(), "snippet", "exec")'], { input: ex.python, stdio: ['pipe', 'ignore', 'pipe'] });
@@ -294,7 +294,7 @@ async function main() {
     await page.screenshot({ path: path.join(opt.artefacts, 'dragged_edge.png'), fullPage: true });
 
     const bad = await browser.newPage();
-    await bad.goto('file://' + path.resolve(opt.page) + '#spec=not-a-design');
+    await bad.goto('file://' + path.resolve(opt.page) + '#request=not-a-design');
     await bad.evaluate(() => window.firdesign.ready);
     const badAlert = await bad.$eval('[role="alert"]', (e) => e.textContent);
     check(/could not be read/.test(badAlert), `a link whose design cannot be read says so ("${badAlert}")`);
@@ -326,12 +326,12 @@ async function main() {
     await page.screenshot({ path: path.join(opt.artefacts, 'bad_edge.png'), fullPage: true });
     await checkLayout(page, 'a bad edge shown');
 
-    // load(spec) fills the form and designs; a spec firopt refuses rejects after the alert.
-    const spec = { taps: 'auto', fs: 48000, bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }] };
-    const loaded = await page.evaluate((s) => window.firdesign.load(s), spec);
-    const designed = await page.evaluate((s) => window.firdesign.design(s), spec);
-    check(JSON.stringify(loaded) === JSON.stringify(designed) && loaded.taps === 84, 'load(spec) shows what design(spec) gives');
-    check(await page.$eval('#band-2-amount', (e) => e.value) === '80', 'load(spec) fills the form');
+    // load(request) fills the form and designs; a request firopt refuses rejects after the alert.
+    const request = { taps: 'auto', fs: 48000, bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }] };
+    const loaded = await page.evaluate((s) => window.firdesign.load(s), request);
+    const designed = await page.evaluate((s) => window.firdesign.design(s), request);
+    check(JSON.stringify(loaded) === JSON.stringify(designed) && loaded.taps === 84, 'load(request) shows what design(request) gives');
+    check(await page.$eval('#band-2-amount', (e) => e.value) === '80', 'load(request) fills the form');
     const refused = await page.evaluate((s) => window.firdesign.load(s).then(() => 'resolved', (e) => e.message), {
       taps: 31, bands: [{ lower: 0, upper: 0.3, desired: 1 }, { lower: 0.2, upper: 0.5, desired: 0 }],
     });

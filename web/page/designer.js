@@ -65,34 +65,34 @@
     }
   }
 
-  // ---- The spec ---------------------------------------------------------------------------
-  // firopt's JSON spec (firopt/spec.h): {taps: n | "auto", type, fs (absent: normalised),
+  // ---- The request ---------------------------------------------------------------------------
+  // firopt's JSON request (firopt/request_file.h): {taps: n | "auto", type, fs (absent: normalised),
   // grid_density, bands: [{lower, upper, desired, and weight or one target: dev, ripple_db,
-  // atten_db}]}. It is handed to firopt as a file, --spec /spec.json.
+  // atten_db}]}. It is handed to firopt as a file, --request /request.json.
   const kTargets = ['ripple_db', 'atten_db', 'dev'];
-  const kSpecPath = '/spec.json';
+  const kRequestPath = '/request.json';
 
-  function specRun(spec, format = 'json') {
-    return { args: ['--spec', kSpecPath, '--format', format], files: { [kSpecPath]: JSON.stringify(spec) } };
+  function requestRun(request, format = 'json') {
+    return { args: ['--request', kRequestPath, '--format', format], files: { [kRequestPath]: JSON.stringify(request) } };
   }
 
-  // The spec in a link's fragment, #spec=<base64url of its JSON in UTF-8>.
-  function specToFragment(spec) {
-    const bytes = new TextEncoder().encode(JSON.stringify(spec));
+  // The request in a link's fragment, #request=<base64url of its JSON in UTF-8>.
+  function requestToFragment(request) {
+    const bytes = new TextEncoder().encode(JSON.stringify(request));
     let binary = '';
     for (const b of bytes) binary += String.fromCharCode(b);
-    return '#spec=' + btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    return '#request=' + btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
 
-  // The fragment's spec; null without one; throws on one that cannot be read.
-  function specFromFragment(hash) {
-    const m = /^#spec=(.*)$/.exec(hash);
+  // The fragment's request; null without one; throws on one that cannot be read.
+  function requestFromFragment(hash) {
+    const m = /^#request=(.*)$/.exec(hash);
     if (!m) return null;
     if (!/^[A-Za-z0-9_-]*$/.test(m[1])) throw new Error('the link\'s design is not base64url');
     const binary = atob(m[1].replace(/-/g, '+').replace(/_/g, '/'));
-    const spec = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(binary, (c) => c.charCodeAt(0))));
-    if (!spec || typeof spec !== 'object' || !Array.isArray(spec.bands)) throw new Error('the link\'s design has no bands');
-    return spec;
+    const request = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(binary, (c) => c.charCodeAt(0))));
+    if (!request || typeof request !== 'object' || !Array.isArray(request.bands)) throw new Error('the link\'s design has no bands');
+    return request;
   }
 
   // ---- The form ------------------------------------------------------------------------------
@@ -188,7 +188,7 @@
     for (const th of document.querySelectorAll('.unit-header')) th.textContent = th.textContent.split(' ')[0] + ' ' + unit;
   }
 
-  // The form as a spec, with every field's error.
+  // The form as a request, with every field's error.
   function readForm() {
     const errors = [];
     const text = (input) => input.value.trim();
@@ -209,17 +209,17 @@
     };
     const taps = text($('taps'));
     const grid = text($('grid'));
-    const spec = { taps: taps === 'auto' ? 'auto' : Number(taps), type: $('type').value, grid_density: Number(grid), bands: [] };
+    const request = { taps: taps === 'auto' ? 'auto' : Number(taps), type: $('type').value, grid_density: Number(grid), bands: [] };
     let nyquist = 0.5;
     if (!normalised()) {
       const fs = number($('fs'), 'Sampling rate');
-      spec.fs = fs;
+      request.fs = fs;
       if (fs !== null && !(fs > 0)) errors.push({ input: $('fs'), message: 'Sampling rate: must be above 0' });
       if (fs !== null && fs > 0) nyquist = fs / 2;
     }
-    if (taps !== 'auto' && (!/^\d+$/.test(taps) || spec.taps < 3 || spec.taps > 4095))
+    if (taps !== 'auto' && (!/^\d+$/.test(taps) || request.taps < 3 || request.taps > 4095))
       errors.push({ input: $('taps'), message: `Taps: "${taps}" is neither auto nor a length from 3 to 4095` });
-    if (!/^\d+$/.test(grid) || spec.grid_density < 1 || spec.grid_density > 1024)
+    if (!/^\d+$/.test(grid) || request.grid_density < 1 || request.grid_density > 1024)
       errors.push({ input: $('grid'), message: `Grid density: "${grid}" is not a whole number from 1 to 1024` });
     [...tbody.rows].forEach((tr, i) => {
       const n = i + 1;
@@ -241,9 +241,9 @@
       const what = `Band ${n}, ${select.selectedOptions[0].textContent}`;
       const amount = select.value === 'weight' ? numberOrExpression(field('amount'), what) : number(field('amount'), what);
       if (typeof amount === 'number' && !(amount > 0)) errors.push({ input: field('amount'), message: `${what}: must be above 0` });
-      spec.bands.push({ lower, upper, desired, [select.value]: amount });
+      request.bands.push({ lower, upper, desired, [select.value]: amount });
     });
-    return { spec, errors };
+    return { request, errors };
   }
 
   function clearFieldErrors() {
@@ -261,22 +261,22 @@
     $('alert').textContent = message;
   }
 
-  // Fills the form from a spec (no design yet).
-  function fillForm(spec) {
-    $('type').value = spec.type || 'bandpass';
-    const hasFs = spec.fs !== undefined && spec.fs !== null && spec.fs !== '';
+  // Fills the form from a request (no design yet).
+  function fillForm(request) {
+    $('type').value = request.type || 'bandpass';
+    const hasFs = request.fs !== undefined && request.fs !== null && request.fs !== '';
     $('normalised').checked = !hasFs;
-    if (hasFs) $('fs').value = String(spec.fs);
-    $('taps').value = String(spec.taps ?? 'auto');
-    $('grid').value = String(spec.grid_density ?? 16);
-    setBands(spec.bands || []);
+    if (hasFs) $('fs').value = String(request.fs);
+    $('taps').value = String(request.taps ?? 'auto');
+    $('grid').value = String(request.grid_density ?? 16);
+    setBands(request.bands || []);
     updateUnits();
   }
 
   // ---- Designing on every change ---------------------------------------------------------------
   const engine = new Engine();
   let timer = null;
-  let shown = null;  // the design on screen: {spec, args, json, text, err, status}
+  let shown = null;  // the design on screen: {request, args, json, text, err, status}
   let started = 0;
   let clock = null;
 
@@ -302,7 +302,7 @@
   // when the form or firopt refuses it. The last good design stays on screen.
   async function designNow() {
     clearTimeout(timer);
-    const { spec, errors } = readForm();
+    const { request, errors } = readForm();
     clearFieldErrors();
     if (errors.length) {
       engine.cancel();
@@ -312,7 +312,7 @@
       setState('refused');
       throw new Refused(errors[0].message);
     }
-    const { args, files } = specRun(spec);
+    const { args, files } = requestRun(request);
     started = performance.now();
     clearInterval(clock);
     clock = setInterval(() => setStatus(`Designing… ${((performance.now() - started) / 1000).toFixed(1)} s`), 200);
@@ -333,7 +333,7 @@
     const lines = r.err.split('\n').filter((l) => l !== '').map((l) => l.replace(/^firopt: /, ''));
     if ((r.status === 0 || r.status === 3 || r.status === 4) && r.out !== '') {
       showAlert('');
-      shown = { spec, args, json: JSON.parse(r.out), text: r.out, messages: lines, status: r.status };
+      shown = { request, args, json: JSON.parse(r.out), text: r.out, messages: lines, status: r.status };
       render(shown);
       makeExports(shown).catch(() => {});  // ended by the next design
       setStatus(`Designed in ${((performance.now() - started) / 1000).toFixed(2)} s.`);
@@ -385,7 +385,7 @@
   }
 
   // ---- Exports -------------------------------------------------------------------------------
-  // The JSON is the design's own run; the C header and the CSV are firopt's runs on the same spec,
+  // The JSON is the design's own run; the C header and the CSV are firopt's runs on the same request,
   // after it (the next design ends them). #exports[data-state] is "pending" until all are shown.
   const kExportTypes = { c: 'text/x-c', json: 'application/json', csv: 'text/csv', python: 'text/x-python' };
   const downloads = {};
@@ -397,16 +397,16 @@
     $(`download-${kind}`).href = downloads[kind];
   }
 
-  // A script designing the same spec with the Python module (its spec= reads firopt's JSON spec).
-  function pythonSnippet(spec) {
+  // A script designing the same request with the Python module (its request= reads firopt's JSON request).
+  function pythonSnippet(request) {
     // A raw string: JSON text holds no three quotes in a row and ends in a brace.
-    const json = JSON.stringify(spec);
+    const json = JSON.stringify(request);
     return [
       '# The design of the FIR filter designer page, by the Python module firdesign.',
       'import firdesign',
       '',
-      `spec = r"""${json}"""`,
-      'design = firdesign.design(spec=spec)',
+      `request = r"""${json}"""`,
+      'design = firdesign.design(request=request)',
       'print(design)',
       'print(list(design.coefficients))',
       '',
@@ -416,10 +416,10 @@
   async function makeExports(d) {
     $('exports').dataset.state = 'pending';
     setExport('json', d.text);
-    setExport('python', pythonSnippet(d.spec));
-    $('export-link').href = specToFragment(d.spec);
+    setExport('python', pythonSnippet(d.request));
+    $('export-link').href = requestToFragment(d.request);
     for (const kind of ['c', 'csv']) {
-      const { args, files } = specRun(d.spec, kind);
+      const { args, files } = requestRun(d.request, kind);
       const r = await engine.run(args, files);
       if (shown !== d) return;
       setExport(kind, r.out !== '' ? r.out : r.err);
@@ -606,13 +606,13 @@
   }
 
   // ---- Events, start, and the scripts' door --------------------------------------------------
-  const form = $('spec');
+  const form = $('request');
   form.addEventListener('input', scheduleDesign);
   form.addEventListener('change', scheduleDesign);
   form.addEventListener('submit', (e) => e.preventDefault());
   $('normalised').addEventListener('change', updateUnits);
   $('add-band').addEventListener('click', () => {
-    const last = tbody.rows.length ? readForm().spec.bands.slice(-1)[0] : null;
+    const last = tbody.rows.length ? readForm().request.bands.slice(-1)[0] : null;
     addBand(last ? { lower: last.upper, upper: last.upper, desired: 0, weight: 1 } : { lower: 0, upper: 0.5, desired: 1, weight: 1 });
     scheduleDesign();
   });
@@ -621,18 +621,18 @@
     taps: 'auto', type: 'bandpass', fs: 48000, grid_density: 16,
     bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }],
   };
-  // A link's design (#spec=...), else the starting one.
+  // A link's design (#request=...), else the starting one.
   let linkError = null;
   try {
-    fillForm(specFromFragment(location.hash) || kStart);
+    fillForm(requestFromFragment(location.hash) || kStart);
   } catch (e) {
     linkError = e.message;
     fillForm(kStart);
   }
   window.addEventListener('hashchange', () => {
     try {
-      const spec = specFromFragment(location.hash);
-      if (spec) load(spec).catch(() => {});
+      const request = requestFromFragment(location.hash);
+      if (request) load(request).catch(() => {});
     } catch (e) {
       showAlert(e.message);
     }
@@ -652,17 +652,17 @@
     return run;
   }
 
-  // design(spec): firopt's JSON object for the spec.
-  async function design(spec) {
-    const { args, files } = specRun(spec);
+  // design(request): firopt's JSON object for the request.
+  async function design(request) {
+    const { args, files } = requestRun(request);
     const r = await firopt(args, files);
     if ((r.status === 0 || r.status === 3 || r.status === 4) && r.out !== '') return JSON.parse(r.out);
     throw new Error(r.err.trim() || `firopt ended with status ${r.status}`);
   }
 
-  // load(spec): fills the form and designs; resolves with firopt's JSON object when shown.
-  async function load(spec) {
-    fillForm(spec);
+  // load(request): fills the form and designs; resolves with firopt's JSON object when shown.
+  async function load(request) {
+    fillForm(request);
     return (await designNow()).json;
   }
 

@@ -1,7 +1,7 @@
-// firopt --spec and shaped bands: a spec of constant bands writes the very bytes of the same
+// firopt --request and shaped bands: a request of constant bands writes the very bytes of the same
 // options; a JSON firopt wrote designs again to the same doubles; shaped designs through firopt
 // are proved optimal by the independent checker with the curves written here; --taps auto meets
-// a ripple target relative to a curve; the worked CIC example holds; bad specs get one line and
+// a ripple target relative to a curve; the worked CIC example holds; bad requests get one line and
 // status 2.
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ using Json = nlohmann::json;
 
 constexpr double kPi = 3.14159265358979323846;
 
-firtest::RunResult firopt(const std::vector<std::string>& args, const std::string& spec = "") {
-  const auto setup = [&spec](const std::string& dir) {
-    if (!spec.empty()) firtest::write_file(dir + "/spec.json", spec);
+firtest::RunResult firopt(const std::vector<std::string>& args, const std::string& request = "") {
+  const auto setup = [&request](const std::string& dir) {
+    if (!request.empty()) firtest::write_file(dir + "/request.json", request);
   };
   return firtest::run_program("", setup, 120.0, FIROPT_PATH, args);
 }
@@ -37,23 +37,23 @@ bool same_doubles(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-struct SpecRow {
+struct RequestRow {
   const char* name;
   std::vector<std::string> options;  // firopt's options for the design
-  const char* spec;                  // the same design as a spec
+  const char* request;               // the same design as a request
 };
 
-void PrintTo(const SpecRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const RequestRow& r, std::ostream* os) { *os << r.name; }
 
-class SpecAsOptions : public ::testing::TestWithParam<SpecRow> {};
+class RequestAsOptions : public ::testing::TestWithParam<RequestRow> {};
 
-// Every number of the spec goes through its shortest decimal to the same double as typed.
-TEST_P(SpecAsOptions, WritesTheBytesOfTheSameOptions) {
-  const SpecRow& row = GetParam();
+// Every number of the request goes through its shortest decimal to the same double as typed.
+TEST_P(RequestAsOptions, WritesTheBytesOfTheSameOptions) {
+  const RequestRow& row = GetParam();
   std::vector<std::string> options = row.options;
   options.insert(options.end(), {"--format", "json"});
   const firtest::RunResult typed = firopt(options);
-  const firtest::RunResult read = firopt({"--spec", "spec.json", "--format", "json"}, row.spec);
+  const firtest::RunResult read = firopt({"--request", "request.json", "--format", "json"}, row.request);
   ASSERT_FALSE(typed.out.empty()) << typed.err;
   EXPECT_EQ(read.status, typed.status) << read.err;
   EXPECT_EQ(read.err, typed.err);
@@ -61,25 +61,26 @@ TEST_P(SpecAsOptions, WritesTheBytesOfTheSameOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Flat, SpecAsOptions,
+    Flat, RequestAsOptions,
     ::testing::Values(
-        SpecRow{"Lowpass",
-                {"--taps", "61", "--band", "0,0.1,1", "--band", "0.15,0.5,0,10"},
-                R"j({"taps": 61, "bands": [{"lower": 0, "upper": 0.1, "desired": 1},
+        RequestRow{"Lowpass",
+                   {"--taps", "61", "--band", "0,0.1,1", "--band", "0.15,0.5,0,10"},
+                   R"j({"taps": 61, "bands": [{"lower": 0, "upper": 0.1, "desired": 1},
                     {"lower": 0.15, "upper": 0.5, "desired": 0, "weight": 10}]})j"},
-        SpecRow{"TargetsInHzAuto",
-                {"--taps", "auto", "--fs", "48000", "--band", "0,4000,1,ripple=0.1", "--band", "6000,24000,0,atten=70"},
-                R"j({"taps": "auto", "fs": 48000, "bands": [{"lower": 0, "upper": 4000, "desired": 1, "ripple_db": 0.1},
+        RequestRow{
+            "TargetsInHzAuto",
+            {"--taps", "auto", "--fs", "48000", "--band", "0,4000,1,ripple=0.1", "--band", "6000,24000,0,atten=70"},
+            R"j({"taps": "auto", "fs": 48000, "bands": [{"lower": 0, "upper": 4000, "desired": 1, "ripple_db": 0.1},
                     {"lower": 6000, "upper": 24000, "desired": 0, "atten_db": 70}]})j"},
-        SpecRow{"DifferentiatorGridQuantized",
-                {"--taps", "32", "--type", "differentiator", "--grid", "20", "--quantize", "15", "--band",
-                 "0,0.4,1,dev=0.001"},
-                R"j({"taps": 32, "type": "differentiator", "grid_density": 20, "frac_bits": 15,
+        RequestRow{"DifferentiatorGridQuantized",
+                   {"--taps", "32", "--type", "differentiator", "--grid", "20", "--quantize", "15", "--band",
+                    "0,0.4,1,dev=0.001"},
+                   R"j({"taps": 32, "type": "differentiator", "grid_density": 20, "frac_bits": 15,
                     "bands": [{"lower": 0, "upper": 0.4, "value": 1, "dev": 0.001}]})j"}),
-    [](const ::testing::TestParamInfo<SpecRow>& i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<RequestRow>& i) { return std::string(i.param.name); });
 
-// What firopt wrote is a spec of itself: expressions and targets as given.
-TEST(Spec, AWrittenJsonDesignsAgainBitForBit) {
+// What firopt wrote is a request of itself: expressions and targets as given.
+TEST(Request, AWrittenJsonDesignsAgainBitForBit) {
   const std::vector<std::vector<std::string>> designs = {
       {"--taps", "auto", "--fs", "48000", "--band", "0,8640,(sinc(f/fs/8)/sinc(f/fs))^4,ripple=0.1", "--band",
        "14400,24000,0,atten=60"},
@@ -91,7 +92,7 @@ TEST(Spec, AWrittenJsonDesignsAgainBitForBit) {
     args.insert(args.end(), {"--format", "json"});
     const firtest::RunResult first = firopt(args);
     ASSERT_LE(first.status, 3) << first.err;
-    const firtest::RunResult again = firopt({"--spec", "spec.json", "--format", "json"}, first.out);
+    const firtest::RunResult again = firopt({"--request", "request.json", "--format", "json"}, first.out);
     ASSERT_EQ(again.status, first.status) << again.err;
     const Json a = Json::parse(first.out);
     const Json b = Json::parse(again.out);
@@ -102,16 +103,16 @@ TEST(Spec, AWrittenJsonDesignsAgainBitForBit) {
   }
 }
 
-TEST(Spec, OptionsGivenWinOverTheFiles) {
-  const char* spec = R"j({"taps": 61, "fs": 48000, "bands": [{"lower": 0, "upper": 8000, "desired": 1},
+TEST(Request, OptionsGivenWinOverTheFiles) {
+  const char* request = R"j({"taps": 61, "fs": 48000, "bands": [{"lower": 0, "upper": 8000, "desired": 1},
                          {"lower": 10000, "upper": 24000, "desired": 0}]})j";
-  const firtest::RunResult r = firopt({"--spec", "spec.json", "--taps", "31", "--format", "json"}, spec);
+  const firtest::RunResult r = firopt({"--request", "request.json", "--taps", "31", "--format", "json"}, request);
   ASSERT_EQ(r.status, 0) << r.err;
   const Json j = Json::parse(r.out);
   EXPECT_EQ(j["taps"], 31);
   EXPECT_EQ(j["fs"], 48000.0);
   const firtest::RunResult banded =
-      firopt({"--spec", "spec.json", "--band", "0,0.2,1", "--fs", "1", "--format", "json"}, spec);
+      firopt({"--request", "request.json", "--band", "0,0.2,1", "--fs", "1", "--format", "json"}, request);
   ASSERT_EQ(banded.status, 0) << banded.err;
   EXPECT_EQ(Json::parse(banded.out)["bands"].size(), 1u) << "--band replaces the file's bands";
 }
@@ -233,24 +234,24 @@ TEST(Examples, AWeightRisingWithFrequencyRaisesTheAttenuation) {
   EXPECT_NEAR(20.0 * std::log10(1.0 / dev), 55.6, 0.05) << "as the example says";
 }
 
-TEST(Spec, BadSpecsGetOneLineNamingTheProblem) {
+TEST(Request, BadRequestsGetOneLineNamingTheProblem) {
   const struct {
     const char* name;
-    std::string spec;
+    std::string request;
     std::vector<std::string> extra;
     const char* message;
   } rows[] = {
-      {"not JSON", "{\"taps\": 61,", {}, "--spec spec.json: not JSON (parse error"},
-      {"unknown key", R"j({"taps": 61, "tapz": 3, "bands": []})j", {}, "unknown key \"tapz\" (a spec has"},
+      {"not JSON", "{\"taps\": 61,", {}, "--request request.json: not JSON (parse error"},
+      {"unknown key", R"j({"taps": 61, "tapz": 3, "bands": []})j", {}, "unknown key \"tapz\" (a request has"},
       {"unknown band key",
        R"j({"taps": 61, "bands": [{"lower": 0, "upper": 0.5, "desired": 1, "gain": 2}]})j",
        {},
-       "--spec spec.json: band 1: unknown key \"gain\""},
+       "--request request.json: band 1: unknown key \"gain\""},
       {"no bands", R"j({"taps": 61})j", {}, "\"bands\" must be a list of at least one band"},
       {"missing parenthesis",
        R"j({"taps": 61, "bands": [{"lower": 0, "upper": 0.2, "desired": 1}, {"lower": 0.3, "upper": 0.5, "desired": "(1+f"}]})j",
        {},
-       "--spec spec.json: band 2: VALUE \"(1+f\": missing parenthesis at character 5"},
+       "--request request.json: band 2: VALUE \"(1+f\": missing parenthesis at character 5"},
       {"unknown function",
        R"j({"taps": 61, "bands": [{"lower": 0, "upper": 0.5, "desired": "sinh(f)"}]})j",
        {},
@@ -288,12 +289,12 @@ TEST(Spec, BadSpecsGetOneLineNamingTheProblem) {
       {"more than 1 MiB",
        "{\"taps\": 61, \"bands\": [], \"x\": \"" + std::string(1 << 20, 'a') + "\"}",
        {},
-       "--spec spec.json: larger than 1 MiB"},
+       "--request request.json: larger than 1 MiB"},
   };
   for (const auto& row : rows) {
-    std::vector<std::string> args = {"--spec", "spec.json"};
+    std::vector<std::string> args = {"--request", "request.json"};
     args.insert(args.end(), row.extra.begin(), row.extra.end());
-    const firtest::RunResult r = firopt(args, row.spec);
+    const firtest::RunResult r = firopt(args, row.request);
     EXPECT_EQ(r.status, 2) << row.name << ": " << r.err;
     EXPECT_NE(r.err.find(row.message), std::string::npos) << row.name << ": " << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << row.name << ": one line";

@@ -1,4 +1,4 @@
-#include "firopt/spec.h"
+#include "firopt/request_file.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,7 +12,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-const std::set<std::string> kSpecKeys = {"taps", "type", "fs", "grid_density", "frac_bits", "bands"};
+const std::set<std::string> kRequestKeys = {"taps", "type", "fs", "grid_density", "frac_bits", "bands"};
 // What firopt writes beside the design: results, read back as nothing.
 const std::set<std::string> kWrittenKeys = {"kind",
                                             "group_delay_samples",
@@ -86,7 +86,7 @@ std::string band_words(const Json& b, bool written) {
   std::string words =
       number(b["lower"], "lower") + "," + number(b["upper"], "upper") + "," + field(b[desired], desired);
 
-  // The target: a band's own key in a spec; in a written design the "target" object.
+  // The target: a band's own key in a request; in a written design the "target" object.
   const Json* holder = &b;
   if (written && b.contains("target")) {
     if (!b["target"].is_object()) throw Problem{"\"target\" must be an object"};
@@ -110,8 +110,8 @@ std::string band_words(const Json& b, bool written) {
 
 }  // namespace
 
-std::string read_spec_text(const std::string& text, const std::string& name, CommandLine& line) {
-  const std::string where = "--spec " + name + ": ";
+std::string read_request_text(const std::string& text, const std::string& name, CommandLine& line) {
+  const std::string where = "--request " + name + ": ";
   Json j;
   try {
     j = Json::parse(text);
@@ -121,11 +121,11 @@ std::string read_spec_text(const std::string& text, const std::string& name, Com
     if (colon != std::string::npos) m = m.substr(colon);
     return where + "not JSON (" + m + ")";
   }
-  if (!j.is_object()) return where + "a spec is a JSON object with taps, type, fs, grid_density and bands";
+  if (!j.is_object()) return where + "a request is a JSON object with taps, type, fs, grid_density and bands";
   const bool written = j.contains("coefficients");
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (kSpecKeys.count(it.key()) == 0 && !(written && kWrittenKeys.count(it.key()) != 0)) {
-      return where + "unknown key \"" + it.key() + "\" (a spec has " + list(kSpecKeys) + ")";
+    if (kRequestKeys.count(it.key()) == 0 && !(written && kWrittenKeys.count(it.key()) != 0)) {
+      return where + "unknown key \"" + it.key() + "\" (a request has " + list(kRequestKeys) + ")";
     }
   }
   try {
@@ -169,19 +169,19 @@ std::string read_spec_text(const std::string& text, const std::string& name, Com
   return "";
 }
 
-std::string read_spec(const std::string& path, CommandLine& line) {
+std::string read_request_file(const std::string& path, CommandLine& line) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "--spec " + path + ": cannot be read";
+  if (!in) return "--request " + path + ": cannot be read";
   std::string text;
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (static_cast<long>(text.size()) > kMaxSpecBytes) {
-      return "--spec " + path + ": larger than 1 MiB, too large for a spec";
+    if (static_cast<long>(text.size()) > kMaxRequestBytes) {
+      return "--request " + path + ": larger than 1 MiB, too large for a request";
     }
   }
-  if (in.bad()) return "--spec " + path + ": cannot be read";
-  return read_spec_text(text, path, line);
+  if (in.bad()) return "--request " + path + ": cannot be read";
+  return read_request_text(text, path, line);
 }
 
 }  // namespace firopt
