@@ -1,8 +1,10 @@
 #include "engine/amplitude.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "engine/constants.h"
+#include "engine/elementary.h"
 #include "engine/refined_interpolation.h"
 
 namespace fir {
@@ -34,9 +36,15 @@ struct Amplitude<T>::Angle {
 template <typename T>
 typename Amplitude<T>::Angle Amplitude<T>::angle(double f) {
   Angle a;
-  a.sh = std::sin(pi_of<T>() * static_cast<T>(f));
-  a.ch = std::cos(pi_of<T>() * static_cast<T>(f));
-  const T c = std::cos(T(2) * pi_of<T>() * static_cast<T>(f));
+  T c;
+  if constexpr (std::is_same_v<T, double>) {
+    math::sin_cos_pi(f, a.sh, a.ch);
+    c = math::cos_pi(2.0 * f);
+  } else {
+    a.sh = std::sin(pi_of<T>() * static_cast<T>(f));
+    a.ch = std::cos(pi_of<T>() * static_cast<T>(f));
+    c = std::cos(T(2) * pi_of<T>() * static_cast<T>(f));
+  }
   a.s = T(2) * a.sh * a.ch;
   a.upper = c >= 0.0;
   a.lambda = a.upper ? T(-4) * a.sh * a.sh : T(4) * a.ch * a.ch;

@@ -24,6 +24,8 @@
 #include "engine/classic.h"
 #include "engine/constants.h"
 #include "engine/design.h"
+#include "engine/double_double.h"
+#include "engine/elementary.h"
 #include "engine/golden.h"
 #include "engine/parallel.h"
 #include "engine/precise_level.h"
@@ -247,6 +249,37 @@ long double series_at(const std::vector<T>& alpha, int n, long double s, long do
   return d - 0.5L * lambda * y1;
 }
 
+// The same in double-double (the same digits on every platform). Its rounding is that of the
+// terms' magnitudes, like the recurrence's own, so the sums need not be the careful ones.
+inline DoubleDouble add_terms(DoubleDouble a, DoubleDouble b) {
+  DoubleDouble s = dd::two_sum(a.hi, b.hi);
+  s.lo += a.lo + b.lo;
+  return dd::quick_two_sum(s.hi, s.lo);
+}
+
+DoubleDouble series_at(const std::vector<double>& alpha, int n, double s, double c) {
+  const bool upper = c >= s;
+  const DoubleDouble sq = upper ? dd::two_prod(s, s) : dd::two_prod(c, c);
+  const double scale = upper ? -4.0 : 4.0;
+  const DoubleDouble lambda(scale * sq.hi, scale * sq.lo);  // exact
+  DoubleDouble d, y, y1;
+  const double* b = alpha.data() + 1;
+  if (upper) {
+    for (std::size_t k = static_cast<std::size_t>(n); k-- > 0;) {
+      y1 = y;
+      d = add_terms(add_terms(d, lambda * y1), b[k]);
+      y = add_terms(y1, d);
+    }
+  } else {
+    for (std::size_t k = static_cast<std::size_t>(n); k-- > 0;) {
+      y1 = y;
+      d = add_terms(add_terms(b[k], lambda * y1), -d);
+      y = add_terms(d, -y1);
+    }
+  }
+  return add_terms(d, DoubleDouble(-0.5 * lambda.hi, -0.5 * lambda.lo) * y1);
+}
+
 // The cosine series alpha[1..n] of the interpolant of `t`. Samples inside a transition band are
 // ill-conditioned (no point of the set is near, and the interpolant there hangs on every digit
 // of the weights): their rounding reaches the series, and so the bands. Hence rounds of
@@ -260,34 +293,68 @@ void recover(const Trial<T>& t, int n, std::vector<T>& alpha, int threads) {
   const int cn = 2 * n - 1;
   std::vector<T> cosine(static_cast<std::size_t>(cn));
   for (int m = 0; m < cn; ++m) {
-    cosine[static_cast<std::size_t>(m)] = std::cos(T(2) * pi_of<T>() * static_cast<T>(m) / static_cast<T>(cn));
+    if constexpr (std::is_same_v<T, double>) {
+      cosine[static_cast<std::size_t>(m)] = math::cos_pi(2.0 * static_cast<double>(m) / static_cast<double>(cn));
+    } else {
+      cosine[static_cast<std::size_t>(m)] = std::cos(T(2) * pi_of<T>() * static_cast<T>(m) / static_cast<T>(cn));
+    }
   }
   alpha.assign(static_cast<std::size_t>(n) + 3, T(0));
   add_series(t, t.y, n, cosine, alpha, threads);
   SetValues<T> residual;
   residual.resize(t.ref.size());
-  std::vector<long double> r(t.ref.size());
+  // The residual in an arithmetic finer than T's: double-double for double, long double for
+  // long double.
+  using Fine = std::conditional_t<std::is_same_v<T, double>, DoubleDouble, long double>;
+  std::vector<Fine> r(t.ref.size());
   std::vector<T> kept = alpha;
-  long double kept_size = -1.0L;
+  T kept_size = -1.0;
   for (int round = 1; round <= kMaxRounds; ++round) {
     parallel_for(static_cast<int>(t.ref.size()), threads, [&](int b, int e) {
       for (std::size_t k = static_cast<std::size_t>(b); k < static_cast<std::size_t>(e); ++k) {
-        r[k] = static_cast<long double>(t.y.hi[k]) + t.y.lo[k] - series_at(alpha, n, t.ref[k].s, t.ref[k].c);
+        if constexpr (std::is_same_v<T, double>) {
+          r[k] = dd::two_sum(t.y.hi[k], t.y.lo[k]) - series_at(alpha, n, t.ref[k].s, t.ref[k].c);
+        } else {
+          r[k] = static_cast<long double>(t.y.hi[k]) + t.y.lo[k] - series_at(alpha, n, t.ref[k].s, t.ref[k].c);
+        }
       }
     });
-    long double size = 0.0L;
+    T size = 0.0;
     for (std::size_t k = 0; k < t.ref.size(); ++k) {
       residual.assign(k, r[k]);
-      size = std::max(size, std::fabs(r[k] * t.ref[k].wt));  // as a weighted error
+      if constexpr (std::is_same_v<T, double>) {
+        size = std::max(size, std::fabs(r[k].hi * t.ref[k].wt));  // as a weighted error
+      } else {
+        size = std::max(size, std::fabs(r[k] * t.ref[k].wt));
+      }
     }
-    if (kept_size >= 0.0L && !(size < kept_size)) break;  // worse: keep the last series
-    const bool halved = kept_size < 0.0L || size <= 0.5L * kept_size;
+    if (kept_size >= 0.0 && !(size < kept_size)) break;  // worse: keep the last series
+    const bool halved = kept_size < 0.0 || size <= T(0.5) * kept_size;
     kept = alpha;
     kept_size = size;
     if (!halved || size <= kRecovered * t.level) break;
     add_series(t, residual, n, cosine, alpha, threads);
   }
   alpha.swap(kept);
+}
+
+// The level of the set `ref` with barycentric weights w (any common scale), and the trial values
+// y_k = des_k + (-1)^k delta / wt_k, in double-double: delta = -sum w_k des_k / sum (-1)^k w_k / wt_k
+// cancels, the more the longer the design.
+template <typename W>
+DoubleDouble set_level(const std::vector<RefinedPoint>& ref, const std::vector<W>& w, SetValues<double>& y) {
+  DoubleDouble num, den;
+  for (std::size_t k = 0; k < ref.size(); ++k) {
+    const DoubleDouble wk = w[k];
+    num += wk * DoubleDouble(ref[k].des);
+    den += (k % 2 == 0 ? wk : -wk) / DoubleDouble(ref[k].wt);
+  }
+  const DoubleDouble delta = -(num / den);
+  y.resize(ref.size());
+  for (std::size_t k = 0; k < ref.size(); ++k) {
+    y.assign(k, DoubleDouble(ref[k].des) + (k % 2 == 0 ? delta : -delta) / DoubleDouble(ref[k].wt));
+  }
+  return delta;
 }
 
 // The exchange on `prob` from the set in ws.ref. Returns how it ended; `best` is the pass whose
@@ -313,28 +380,17 @@ Stop exchange(const RefinedProblem& prob, BasicRefinedWorkspace<T>& ws, Progress
   for (int pass = 1; pass <= options.max_passes; ++pass) {
     passes = pass;
     if (progress != nullptr) progress->pass(pass);
-    long double delta_l = 0.0L;
+    double delta = 0.0;
     if constexpr (std::is_same_v<T, long double>) {
+      long double delta_l = 0.0L;
       if (!precise_level(ws.ref, kPreciseBits, ws.weight, ws.dropped, delta_l, ws.y)) return Stop::kDeviationFell;
+      delta = static_cast<double>(delta_l);
     } else {
       if (!barycentric_weights(ws.ref, ws.weight, ws.dropped, options.threads)) return Stop::kDeviationFell;
-      long double num = 0.0L;
-      long double den = 0.0L;
-      for (int k = 0; k <= n; ++k) {
-        const BasicPoint<T>& p = ws.ref[static_cast<std::size_t>(k)];
-        const T w = ws.weight[static_cast<std::size_t>(k)];
-        num += static_cast<long double>(w) * p.des;
-        den += static_cast<long double>(k % 2 == 0 ? w : -w) / p.wt;
-      }
-      delta_l = -num / den;
-      ws.y.resize(static_cast<std::size_t>(n) + 1);
-      for (int k = 0; k <= n; ++k) {
-        const BasicPoint<T>& p = ws.ref[static_cast<std::size_t>(k)];
-        ws.y.assign(static_cast<std::size_t>(k), p.des + (k % 2 == 0 ? delta_l : -delta_l) / p.wt);
-      }
+      const DoubleDouble level_dd = set_level(ws.ref, ws.weight, ws.y);
+      delta = level_dd.hi;
     }
     const int dropped = ws.dropped;
-    const double delta = static_cast<double>(delta_l);
     const double level = std::fabs(delta);
 
     // Parabolas only where the level stands far above the rounding of E (in double; the
@@ -502,15 +558,15 @@ std::vector<double> spread(const RefinedProblem& prob, const std::vector<Refined
   std::vector<double> out;
   for (std::size_t j = 0; j < iv.size(); ++j) {
     if (in[j].empty()) continue;
-    const double xa = std::cos(kTwoPi * iv[j].hi);
-    const double xb = std::cos(kTwoPi * iv[j].lo);
+    const double xa = math::cos_pi(2.0 * iv[j].hi);
+    const double xb = math::cos_pi(2.0 * iv[j].lo);
     const auto phi = [&](double f) {
-      const double t = (2.0 * std::cos(kTwoPi * f) - xa - xb) / (xb - xa);
-      return std::acos(std::max(-1.0, std::min(1.0, t)));
+      const double t = (2.0 * math::cos_pi(2.0 * f) - xa - xb) / (xb - xa);
+      return math::acos(std::max(-1.0, std::min(1.0, t)));
     };
     const auto back = [&](double p) {
-      const double x = 0.5 * ((xb - xa) * std::cos(p) + xa + xb);
-      return std::min(iv[j].hi, std::max(iv[j].lo, std::acos(std::max(-1.0, std::min(1.0, x))) / kTwoPi));
+      const double x = 0.5 * ((xb - xa) * math::cos(p) + xa + xb);
+      return std::min(iv[j].hi, std::max(iv[j].lo, math::acos(std::max(-1.0, std::min(1.0, x))) / kTwoPi));
     };
     const std::size_t c0 = in[j].size();
     const int c = count[j];
@@ -599,32 +655,49 @@ struct Run {
   std::vector<double> extremal;
 };
 
-// The trial values of the chosen set again from a level formed with long-double weights. The
+// The trial values of the chosen set again from a level formed with double-double weights. The
 // level cancels massively (see precise_level.h): with double weights it is off by some 1e-5 of
 // itself in long designs, the values at the set then ask for a little more than nfcns
-// coefficients can give, and the filter misses the level by that much. Long-double weights
+// coefficients can give, and the filter misses the level by that much. Double-double weights
 // cost O(n^2), once.
 void polish_level(Trial<double>& t, int threads) {
   const std::size_t size = t.ref.size();
-  std::vector<BasicPoint<long double>> ref(size);
+  std::vector<DoubleDouble> s(size), c(size), w(size);
+  for (std::size_t k = 0; k < size; ++k) sin_cos_pi(t.ref[k].f, s[k], c[k]);
+  // w_k = 1 / prod_{j != k} d(k, j), the product kept as m 2^e (see barycentric_weights).
+  std::vector<long> ex(size);
+  parallel_for(static_cast<int>(size), threads, [&](int b, int e) {
+    for (std::size_t k = static_cast<std::size_t>(b); k < static_cast<std::size_t>(e); ++k) {
+      DoubleDouble m = 1.0;
+      long scale = 0;
+      int count = 0;
+      int x = 0;
+      for (std::size_t j = 0; j < size; ++j) {
+        if (j == k) continue;
+        const DoubleDouble u = s[k] * c[j];
+        const DoubleDouble v = c[k] * s[j];
+        m = m * ((u + v) * (u - v));
+        if (++count % 16 == 0) {
+          m = frexp(m, &x);
+          scale += x;
+        }
+      }
+      m = frexp(m, &x);
+      scale += x;
+      w[k] = m.hi == 0.0 ? DoubleDouble(0.0) : DoubleDouble(1.0) / m;
+      ex[k] = -scale;
+    }
+  });
+  long top = std::numeric_limits<long>::min();
   for (std::size_t k = 0; k < size; ++k) {
-    ref[k].f = t.ref[k].f;
-    ref[k].des = t.ref[k].des;
-    ref[k].wt = t.ref[k].wt;
-    set_angles(ref[k]);
+    if (w[k].hi == 0.0) return;  // two points coincide
+    top = std::max(top, ex[k]);
   }
-  std::vector<long double> w;
-  int dropped = 0;
-  if (!barycentric_weights(ref, w, dropped, threads)) return;
-  long double num = 0.0L;
-  long double den = 0.0L;
-  for (std::size_t k = 0; k < size; ++k) {
-    num += w[k] * ref[k].des;
-    den += (k % 2 == 0 ? w[k] : -w[k]) / ref[k].wt;
-  }
-  const long double delta = -num / den;
-  if (!std::isfinite(delta)) return;
-  for (std::size_t k = 0; k < size; ++k) t.y.assign(k, ref[k].des + (k % 2 == 0 ? delta : -delta) / ref[k].wt);
+  for (std::size_t k = 0; k < size; ++k) w[k] = ldexp(w[k], static_cast<int>(ex[k] - top));
+  SetValues<double> y;
+  const DoubleDouble delta = set_level(t.ref, w, y);
+  if (!std::isfinite(delta.hi)) return;
+  t.y = y;
 }
 
 template <typename T>
@@ -652,7 +725,7 @@ Run run_exchange(const Requirements& req, const RefinedProblem& prob, BasicRefin
 }
 
 // What the filter itself does: its largest weighted error over the problem's intervals, from its
-// taps in long double (on the grid, every local maximum refined between its neighbours), and the
+// taps summed in T (on the grid, every local maximum refined between its neighbours), and the
 // scale of double rounding in it: the taps rounded to double move the amplitude by at most
 // 2^-53 sum |b_j| (2^-53 sum |b_j| 2 pi (j + o) f where the error is weighted by 1/f), times the
 // weight; twice that allows for the one rounding more of the unfolding.
@@ -666,16 +739,16 @@ double filter_error(const Requirements& req, const RefinedProblem& prob, const R
                     const std::vector<double>& taps, int threads) {
   const Amplitude<T> amp(taps, prob.symmetry().neg == 1);
   // The weighted error at f in interval k, given the amplitude a there.
-  const auto error = [&](double f, int k, T a) -> long double {
+  const auto error = [&](double f, int k, T a) -> T {
     const RefinedProblem::Interval& iv = prob.intervals()[static_cast<std::size_t>(k)];
     if (f == 0.0 && iv.limit_at_zero) return band_weight(iv.band, 0.0) * (amp.slope_at_zero() - iv.band.value);
     double des = 0.0, wt = 0.0;
     bool at_zero = false;
     band_target(req.type, iv.band, f, des, wt, at_zero);
-    return static_cast<long double>(wt) * (a - static_cast<long double>(des));
+    return static_cast<T>(wt) * (a - static_cast<T>(des));
   };
   const int ngrid = static_cast<int>(ws.grid.size());
-  std::vector<long double> e(static_cast<std::size_t>(ngrid));
+  std::vector<T> e(static_cast<std::size_t>(ngrid));
   std::vector<int> interval(static_cast<std::size_t>(ngrid));
   std::vector<double> fs(static_cast<std::size_t>(ngrid));
   for (std::size_t k = 0; k + 1 < ws.interval_start.size(); ++k) {
@@ -692,11 +765,11 @@ double filter_error(const Requirements& req, const RefinedProblem& prob, const R
     }
   });
   std::vector<int> peaks;
-  long double worst = 0.0L;
+  T worst = 0.0;
   for (int i = 0; i < ngrid; ++i) {
     const std::size_t u = static_cast<std::size_t>(i);
     const int k = interval[u];
-    const long double sg = e[u] >= 0.0L ? 1.0L : -1.0L;
+    const T sg = e[u] >= T(0) ? T(1) : T(-1);
     worst = std::max(worst, sg * e[u]);
     if (!(sg * e[u] == sg * e[u])) worst = e[u];  // NaN
     const bool left = i == ws.interval_start[static_cast<std::size_t>(k)] || sg * e[u] >= sg * e[u - 1];
@@ -716,19 +789,19 @@ double filter_error(const Requirements& req, const RefinedProblem& prob, const R
   peaks.erase(std::remove_if(peaks.begin(), peaks.end(),
                              [&](int i) {
                                const auto [a, c] = bracket(i);
-                               return std::fabs(e[static_cast<std::size_t>(i)]) < 0.5L * worst || !(c > a);
+                               return std::fabs(e[static_cast<std::size_t>(i)]) < T(0.5) * worst || !(c > a);
                              }),
               peaks.end());
   const std::size_t count = peaks.size();
   std::vector<double> lo(count), hi(count);
-  std::vector<long double> sign(count);
+  std::vector<T> sign(count);
   for (std::size_t j = 0; j < count; ++j) {
-    sign[j] = e[static_cast<std::size_t>(peaks[j])] >= 0.0L ? 1.0L : -1.0L;
+    sign[j] = e[static_cast<std::size_t>(peaks[j])] >= T(0) ? T(1) : T(-1);
     std::tie(lo[j], hi[j]) = bracket(peaks[j]);
   }
-  std::vector<GoldenPoints<long double>> found(count);
+  std::vector<GoldenPoints<T>> found(count);
   parallel_for(static_cast<int>(count), threads, [&](int b, int end) {
-    const auto g = [&](const double* x, long double* v, std::size_t first, std::size_t m) {
+    const auto g = [&](const double* x, T* v, std::size_t first, std::size_t m) {
       T a[kGoldenBlock];
       amp.at(x, a, m);
       for (std::size_t j = 0; j < m; ++j) {
@@ -736,14 +809,14 @@ double filter_error(const Requirements& req, const RefinedProblem& prob, const R
         v[j] = sign[p] * error(x[j], interval[static_cast<std::size_t>(peaks[p])], a[j]);
       }
     };
-    golden_max_each<long double>(g, lo.data() + b, hi.data() + b, static_cast<std::size_t>(end - b), kGoldenSteps,
-                                 found.data() + b);
+    golden_max_each<T>(g, lo.data() + b, hi.data() + b, static_cast<std::size_t>(end - b), kGoldenSteps,
+                       found.data() + b);
   });
-  std::vector<long double> refined(count);
+  std::vector<T> refined(count);
   for (std::size_t j = 0; j < count; ++j) {
     refined[j] = std::max(sign[j] * e[static_cast<std::size_t>(peaks[j])], std::max(found[j].g1, found[j].g2));
   }
-  for (const long double r : refined) worst = std::max(worst, r);
+  for (const T r : refined) worst = std::max(worst, r);
 
   return static_cast<double>(worst);
 }
@@ -753,8 +826,8 @@ FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, co
   for (const double t : taps) {
     if (!std::isfinite(t)) return {std::numeric_limits<double>::quiet_NaN(), 0.0};
   }
-  const Amplitude<long double> amp(taps, prob.symmetry().neg == 1);
-  long double scale = 0.0L;
+  const Amplitude<double> amp(taps, prob.symmetry().neg == 1);
+  double scale = 0.0;
   for (std::size_t k = 0; k < prob.intervals().size(); ++k) {
     const RefinedProblem::Interval& iv = prob.intervals()[k];
     // A weight curve counts with its largest value on the grid.
@@ -764,7 +837,7 @@ FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, co
       for (int i = ws.interval_start[k]; i < ws.interval_start[k + 1]; ++i)
         weight = std::max(weight, band_weight(iv.band, ws.grid[static_cast<std::size_t>(i)].f));
     }
-    long double s = amp.magnitude_sum() * weight;
+    double s = amp.magnitude_sum() * weight;
     if (weighted_by_inverse_f(req.type, iv.band)) {
       s = amp.slope_sum() * weight;
       if (iv.lo > 0.0) s = std::min(s, amp.magnitude_sum() * weight / iv.lo);
@@ -772,7 +845,7 @@ FilterCheck check_filter(const Requirements& req, const RefinedProblem& prob, co
     scale = std::max(scale, s);
   }
   FilterCheck c;
-  c.rounding = static_cast<double>(scale * 0x1p-52L);
+  c.rounding = scale * 0x1p-52;
   // Summed in double its rounding stays near n times that; where that is far below the level the
   // double sum decides as well as the long one (and runs some times faster).
   const double n = static_cast<double>(taps.size());

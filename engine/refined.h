@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "engine/double_double.h"
 #include "engine/linear_phase.h"
 #include "engine/requirements.h"
 #include "engine/result.h"
@@ -45,6 +46,10 @@ struct SetValues {
   void assign(std::size_t k, long double v) {
     hi[k] = static_cast<T>(v);
     lo[k] = static_cast<T>(v - hi[k]);
+  }
+  void assign(std::size_t k, DoubleDouble v) {
+    hi[k] = static_cast<T>(v.hi);
+    lo[k] = static_cast<T>(v.lo);
   }
   void resize(std::size_t n) {
     hi.resize(n);

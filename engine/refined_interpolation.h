@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/constants.h"
+#include "engine/elementary.h"
 #include "engine/refined.h"
 
 namespace fir {
@@ -37,9 +38,12 @@ constexpr long double pi_of<long double>() {
 // s = sin(pi f) and c = cos(pi f) to their relative accuracy: above f = 0.25 from the
 // complement g = 0.5 - f (exact there), so that c keeps its digits as it nears zero at f = 0.5
 // (cos of a rounded pi f would keep only the absolute accuracy of its argument).
+// In double the reduction of sin_pi and cos_pi is exact: the same doubles on every platform.
 template <typename T>
 inline void set_angles(BasicPoint<T>& p) {
-  if (p.f > 0.25) {
+  if constexpr (std::is_same_v<T, double>) {
+    math::sin_cos_pi(p.f, p.s, p.c);
+  } else if (p.f > 0.25) {
     const T g = static_cast<T>(0.5 - p.f);
     p.s = std::cos(pi_of<T>() * g);
     p.c = std::sin(pi_of<T>() * g);

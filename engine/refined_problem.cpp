@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/constants.h"
+#include "engine/elementary.h"
 #include "engine/refined_interpolation.h"
 
 namespace fir {
@@ -51,7 +52,8 @@ RefinedPoint RefinedProblem::point(double f, int k) const {
   double w = 0.0;
   bool at_zero = false;
   band_target(type_, iv.band, f, d, w, at_zero);
-  const double q = symmetry_factor(fc_, f);
+  // The symmetry factor Q (see linear_phase.h) from the point's own sin(pi f), cos(pi f).
+  const double q = fc_.neg == 0 ? (fc_.nodd == 1 ? 1.0 : p.c) : (fc_.nodd == 1 ? math::sin_pi(2.0 * f) : p.s);
   p.des = d / q;
   p.wt = w * q;
   return p;
