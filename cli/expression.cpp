@@ -9,25 +9,35 @@
 #include <regex>
 #include <vector>
 
+#include "engine/elementary.h"
+
 namespace cli {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// The functions and operators of the language from the engine's elementary functions, which give
+// the same doubles on every platform (a C library's sin or pow may differ in the last bit, and so
+// would the designs). + - * / are IEEE's own; muParser's built-in operators would take ^ from
+// the C library, so all five are defined here.
 double sinc(double x) {
   if (x == 0.0) return 1.0;
-  const double a = kPi * x;
-  return std::sin(a) / a;
+  return fir::math::sin_pi(x) / (kPi * x);
 }
-double sin_of(double x) { return std::sin(x); }
-double cos_of(double x) { return std::cos(x); }
-double tan_of(double x) { return std::tan(x); }
-double exp_of(double x) { return std::exp(x); }
-double log_of(double x) { return std::log(x); }
-double log10_of(double x) { return std::log10(x); }
+double sin_of(double x) { return fir::math::sin(x); }
+double cos_of(double x) { return fir::math::cos(x); }
+double tan_of(double x) { return fir::math::tan(x); }
+double exp_of(double x) { return fir::math::exp(x); }
+double log_of(double x) { return fir::math::log(x); }
+double log10_of(double x) { return fir::math::log10(x); }
 double sqrt_of(double x) { return std::sqrt(x); }
 double abs_of(double x) { return std::fabs(x); }
+double plus(double a, double b) { return a + b; }
+double minus(double a, double b) { return a - b; }
+double times(double a, double b) { return a * b; }
+double over(double a, double b) { return a / b; }
+double power(double a, double b) { return fir::math::pow(a, b); }
 
 struct Function {
   const char* name;
@@ -46,6 +56,12 @@ struct Slot {
   Slot(const std::string& text, double fs) {
     parser.ClearFun();
     parser.ClearConst();
+    parser.EnableBuiltInOprt(false);
+    parser.DefineOprt("+", plus, mu::prADD_SUB);
+    parser.DefineOprt("-", minus, mu::prADD_SUB);
+    parser.DefineOprt("*", times, mu::prMUL_DIV);
+    parser.DefineOprt("/", over, mu::prMUL_DIV);
+    parser.DefineOprt("^", power, mu::prPOW, mu::oaRIGHT);
     for (const Function& fn : kFunctions) parser.DefineFun(fn.name, fn.fn);
     parser.DefineConst("pi", kPi);
     parser.DefineConst("fs", fs);

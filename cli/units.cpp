@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/elementary.h"
+
 namespace cli {
 
 namespace {
@@ -88,12 +90,12 @@ std::optional<double> ripple_db(double value, double error) {
   const double v = std::fabs(value);
   if (!(error < v)) return std::nullopt;
   // log1p keeps a small ripple exact: (v + e) / (v - e) = 1 + 2e / (v - e).
-  return 20.0 * std::log1p(2.0 * error / (v - error)) / std::log(10.0);
+  return 20.0 * fir::math::log1p(2.0 * error / (v - error)) / fir::math::log(10.0);
 }
 
 std::optional<double> attenuation_db(double gain, double error) {
   if (!(error > 0.0) || !(gain > 0.0)) return std::nullopt;
-  return 20.0 * std::log10(gain / error);
+  return 20.0 * fir::math::log10(gain / error);
 }
 
 }  // namespace cli

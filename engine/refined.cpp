@@ -257,27 +257,68 @@ inline DoubleDouble add_terms(DoubleDouble a, DoubleDouble b) {
   return dd::quick_two_sum(s.hi, s.lo);
 }
 
-DoubleDouble series_at(const std::vector<double>& alpha, int n, double s, double c) {
-  const bool upper = c >= s;
-  const DoubleDouble sq = upper ? dd::two_prod(s, s) : dd::two_prod(c, c);
-  const double scale = upper ? -4.0 : 4.0;
-  const DoubleDouble lambda(scale * sq.hi, scale * sq.lo);  // exact
-  DoubleDouble d, y, y1;
+// L sums side by side (the same operations in each lane as alone, so the same doubles), all of
+// one form of the recurrence; lambda = -4 s^2 (upper) or 4 c^2, exact in double-double.
+template <std::size_t L>
+void series_lanes(const std::vector<double>& alpha, int n, const DoubleDouble* lambda, bool upper, DoubleDouble* out) {
+  DoubleDouble d[L], y[L], y1[L];
   const double* b = alpha.data() + 1;
   if (upper) {
     for (std::size_t k = static_cast<std::size_t>(n); k-- > 0;) {
-      y1 = y;
-      d = add_terms(add_terms(d, lambda * y1), b[k]);
-      y = add_terms(y1, d);
+      for (std::size_t l = 0; l < L; ++l) {
+        y1[l] = y[l];
+        d[l] = add_terms(add_terms(d[l], lambda[l] * y1[l]), b[k]);
+        y[l] = add_terms(y1[l], d[l]);
+      }
     }
   } else {
     for (std::size_t k = static_cast<std::size_t>(n); k-- > 0;) {
-      y1 = y;
-      d = add_terms(add_terms(b[k], lambda * y1), -d);
-      y = add_terms(d, -y1);
+      for (std::size_t l = 0; l < L; ++l) {
+        y1[l] = y[l];
+        d[l] = add_terms(add_terms(b[k], lambda[l] * y1[l]), -d[l]);
+        y[l] = add_terms(d[l], -y1[l]);
+      }
     }
   }
-  return add_terms(d, DoubleDouble(-0.5 * lambda.hi, -0.5 * lambda.lo) * y1);
+  for (std::size_t l = 0; l < L; ++l) {
+    out[l] = add_terms(d[l], DoubleDouble(-0.5 * lambda[l].hi, -0.5 * lambda[l].lo) * y1[l]);
+  }
+}
+
+bool upper_form(const RefinedPoint& p) { return p.c >= p.s; }  // cos(2 pi f) >= 0
+
+DoubleDouble lambda_of(const RefinedPoint& p) {
+  const bool upper = upper_form(p);
+  const DoubleDouble sq = upper ? dd::two_prod(p.s, p.s) : dd::two_prod(p.c, p.c);
+  const double scale = upper ? -4.0 : 4.0;
+  return {scale * sq.hi, scale * sq.lo};
+}
+
+// out[k] = y_k - series at ref[k] for k in [first, last), four sums at a time where four
+// neighbours take the same form.
+void residuals(const Trial<double>& t, const std::vector<double>& alpha, int n, std::size_t first, std::size_t last,
+               std::vector<DoubleDouble>& out) {
+  constexpr std::size_t kLanes = 4;
+  std::size_t k = first;
+  while (k < last) {
+    const bool upper = upper_form(t.ref[k]);
+    std::size_t m = 1;
+    if (k + kLanes <= last) {
+      m = kLanes;
+      for (std::size_t l = 1; l < kLanes; ++l) {
+        if (upper_form(t.ref[k + l]) != upper) m = 1;
+      }
+    }
+    DoubleDouble lambda[kLanes], sum[kLanes];
+    for (std::size_t l = 0; l < m; ++l) lambda[l] = lambda_of(t.ref[k + l]);
+    if (m == kLanes) {
+      series_lanes<kLanes>(alpha, n, lambda, upper, sum);
+    } else {
+      series_lanes<1>(alpha, n, lambda, upper, sum);
+    }
+    for (std::size_t l = 0; l < m; ++l) out[k + l] = dd::two_sum(t.y.hi[k + l], t.y.lo[k + l]) - sum[l];
+    k += m;
+  }
 }
 
 // The cosine series alpha[1..n] of the interpolant of `t`. Samples inside a transition band are
@@ -311,10 +352,10 @@ void recover(const Trial<T>& t, int n, std::vector<T>& alpha, int threads) {
   T kept_size = -1.0;
   for (int round = 1; round <= kMaxRounds; ++round) {
     parallel_for(static_cast<int>(t.ref.size()), threads, [&](int b, int e) {
-      for (std::size_t k = static_cast<std::size_t>(b); k < static_cast<std::size_t>(e); ++k) {
-        if constexpr (std::is_same_v<T, double>) {
-          r[k] = dd::two_sum(t.y.hi[k], t.y.lo[k]) - series_at(alpha, n, t.ref[k].s, t.ref[k].c);
-        } else {
+      if constexpr (std::is_same_v<T, double>) {
+        residuals(t, alpha, n, static_cast<std::size_t>(b), static_cast<std::size_t>(e), r);
+      } else {
+        for (std::size_t k = static_cast<std::size_t>(b); k < static_cast<std::size_t>(e); ++k) {
           r[k] = static_cast<long double>(t.y.hi[k]) + t.y.lo[k] - series_at(alpha, n, t.ref[k].s, t.ref[k].c);
         }
       }
@@ -662,8 +703,16 @@ struct Run {
 // cost O(n^2), once.
 void polish_level(Trial<double>& t, int threads) {
   const std::size_t size = t.ref.size();
-  std::vector<DoubleDouble> s(size), c(size), w(size);
-  for (std::size_t k = 0; k < size; ++k) sin_cos_pi(t.ref[k].f, s[k], c[k]);
+  // d(k, j) = s_k^2 - s_j^2 = c_j^2 - c_k^2 (x = cos 2 pi f = 1 - 2 s^2 = 2 c^2 - 1): the squares
+  // whose difference keeps its digits, s^2 where both points lie below f = 1/4 (s small), c^2
+  // otherwise (c small near 1/2).
+  std::vector<DoubleDouble> s2(size), c2(size), w(size);
+  for (std::size_t k = 0; k < size; ++k) {
+    DoubleDouble s, c;
+    sin_cos_pi(t.ref[k].f, s, c);
+    s2[k] = s * s;
+    c2[k] = c * c;
+  }
   // w_k = 1 / prod_{j != k} d(k, j), the product kept as m 2^e (see barycentric_weights).
   std::vector<long> ex(size);
   parallel_for(static_cast<int>(size), threads, [&](int b, int e) {
@@ -674,9 +723,8 @@ void polish_level(Trial<double>& t, int threads) {
       int x = 0;
       for (std::size_t j = 0; j < size; ++j) {
         if (j == k) continue;
-        const DoubleDouble u = s[k] * c[j];
-        const DoubleDouble v = c[k] * s[j];
-        m = m * ((u + v) * (u - v));
+        const bool low = t.ref[k].f <= 0.25 && t.ref[j].f <= 0.25;
+        m = m * (low ? s2[k] - s2[j] : c2[j] - c2[k]);
         if (++count % 16 == 0) {
           m = frexp(m, &x);
           scale += x;

@@ -6,6 +6,7 @@
 
 #include "cli/number_text.h"
 #include "cli/units.h"
+#include "engine/elementary.h"
 #include "firopt/band_db.h"
 #include "firopt/decimal.h"
 #include "firopt/warnings.h"
@@ -94,7 +95,7 @@ std::string json(const Written& w) {
     if (!q.targets.empty()) band["target"] = target_json(q.targets[i]);
     band["deviation"] = deviation;
     // JSON has no infinity: a deviation of 0 has no figure in dB.
-    band["deviation_db"] = deviation == 0.0 ? Json(nullptr) : Json(20.0 * std::log10(deviation));
+    band["deviation_db"] = deviation == 0.0 ? Json(nullptr) : Json(20.0 * fir::math::log10(deviation));
     const BandDb db = band_db(q, bands.size(), errors[bands.size()]);
     if (db.key != nullptr) band[db.key] = db.db ? Json(*db.db) : Json(nullptr);
     bands.push_back(band);
@@ -245,7 +246,7 @@ std::string c_array(const Written& w) {
 
 std::optional<double> ratio_db(double a, double b) {
   if (!(a > 0.0) || !(b > 0.0)) return std::nullopt;
-  return 20.0 * std::log10(a / b);
+  return 20.0 * fir::math::log10(a / b);
 }
 
 std::vector<std::string> target_report(const Request& q, const Candidate& d) {

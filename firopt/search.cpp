@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/elementary.h"
 #include "engine/linear_phase.h"
 
 namespace firopt {
@@ -40,7 +41,7 @@ std::optional<int> estimate_taps(const Request& request) {
   std::sort(t.begin(), t.end());
   const double dp = t[0];
   const double ds = t.size() > 1 ? t[1] : t[0];
-  const double n = (-20.0 * std::log10(std::sqrt(dp * ds)) - 13.0) / (14.6 * df) + 1.0;
+  const double n = (-20.0 * fir::math::log10(std::sqrt(dp * ds)) - 13.0) / (14.6 * df) + 1.0;
   if (!std::isfinite(n)) return std::nullopt;
   const double held =
       std::min(std::max(std::ceil(n), static_cast<double>(kMinTaps)), static_cast<double>(request.max_taps()));

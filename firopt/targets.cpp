@@ -7,6 +7,7 @@
 
 #include "cli/expression.h"
 #include "cli/units.h"
+#include "engine/elementary.h"
 #include "engine/linear_phase.h"
 
 namespace firopt {
@@ -44,11 +45,11 @@ bool parse_target(const std::string& text, Target& target) {
 }
 
 double ripple_bound(double value, double ripple_db) {
-  const double e = std::expm1(ripple_db * kLn10 / 20.0);  // 10^(R/20) - 1
+  const double e = fir::math::expm1(ripple_db * kLn10 / 20.0);  // 10^(R/20) - 1
   return std::fabs(value) * (e / (e + 2.0));
 }
 
-double atten_bound(double gain, double atten_db) { return gain * std::pow(10.0, -atten_db / 20.0); }
+double atten_bound(double gain, double atten_db) { return gain * fir::math::pow(10.0, -atten_db / 20.0); }
 
 const char* target_key(TargetKind kind) {
   switch (kind) {
