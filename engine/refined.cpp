@@ -594,7 +594,11 @@ std::vector<double> spread(const RefinedProblem& prob, const std::vector<Refined
     total += count[j];
     if (!in[j].empty()) rest.push_back({share - count[j], j});
   }
-  std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Equal remainders in the order of the intervals: std::sort keeps no order among equals, and
+  // C++ libraries differ in the one they leave.
+  std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) {
+    return a.first > b.first || (a.first == b.first && a.second < b.second);
+  });
   for (std::size_t r = 0; total < n + 1 && !rest.empty(); r = (r + 1) % rest.size(), ++total) ++count[rest[r].second];
   std::vector<double> out;
   for (std::size_t j = 0; j < iv.size(); ++j) {
