@@ -46,6 +46,10 @@ Candidate Designer::design(int taps, fir::Progress* progress) {
   Candidate c;
   c.req = request_.req;
   c.req.taps = taps;
+  if (watch_ != nullptr) {
+    watch_->length(taps);
+    if (progress == nullptr) progress = watch_;
+  }
   const fir::Result r = fir::design(c.req, workspace_, options_, progress);
   c.designed = r.designed();
   if (!c.designed) {

@@ -43,6 +43,13 @@ struct Candidate {
   double worst_ratio(const Request& request, bool of_quantized) const;
 };
 
+// Told of each design a Designer begins, its length, then of its exchange's progress (the
+// page shows both while a design runs). Only told: what is designed is the same without it.
+class DesignWatch : public fir::Progress {
+ public:
+  virtual void length(int /*taps*/) {}
+};
+
 // The engine of the request (refined, or the console's with --classic), reused from length to
 // length.
 class Designer {
@@ -52,12 +59,16 @@ class Designer {
     options_.refined.threads = threads;
     workspace_.sized_to_each = true;  // the console's numerics with room for exactly each design
   }
+  // `progress`: told of this design's exchange; the watch's when null.
   Candidate design(int taps, fir::Progress* progress = nullptr);
+  // Told of every design from now on (null: none).
+  void watch(DesignWatch* watch) { watch_ = watch; }
 
  private:
   const Request& request_;
   fir::DesignWorkspace workspace_;
   fir::DesignOptions options_;
+  DesignWatch* watch_ = nullptr;
 };
 
 // Whether every error is within its target.

@@ -160,7 +160,7 @@ int search(const Streams& io, const firopt::Request& request, firopt::Designer& 
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal, DesignWatch* watch) {
   const Streams io{out, err, terminal};
   // CLI11 reads argv as the program was given it: the program's name, then the words.
   std::vector<const char*> argv{"firopt"};
@@ -184,6 +184,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   firopt::Designer designer(request, threads);
+  designer.watch(watch);
   if (request.auto_taps) return search(io, request, designer);
 
   TerminalProgress progress(io);
@@ -193,10 +194,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return finish(io, request, design, nullptr);
 }
 
-Run run(const std::vector<std::string>& args) {
+Run run(const std::vector<std::string>& args, DesignWatch* watch) {
   std::ostringstream out, err;
   Run r;
-  r.status = run(args, out, err, false);
+  r.status = run(args, out, err, false, watch);
   r.out = out.str();
   r.err = err.str();
   return r;

@@ -10,16 +10,21 @@
 
 namespace firopt {
 
+class DesignWatch;  // candidate.h
+
 // Runs firopt on `args`, the words after the program's name, writing its standard output to
 // `out` and its messages to `err`; returns the exit status (see main.cpp). `terminal`: `err` is
 // a terminal, where a long design and --taps auto keep a line of progress rewritten in place.
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal);
+// `watch`, if given, is told of each length designed and of its exchange's passes as they go (the
+// page's progress); it changes nothing of what is designed or written.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
+        DesignWatch* watch = nullptr);
 
 // One run with both streams captured.
 struct Run {
   int status = 0;
   std::string out, err;
 };
-Run run(const std::vector<std::string>& args);
+Run run(const std::vector<std::string>& args, DesignWatch* watch = nullptr);
 
 }  // namespace firopt

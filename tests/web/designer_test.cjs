@@ -8,12 +8,16 @@
 // in the browser, has no text or control overlapping or escaping its box or the viewport. A
 // screenshot of each design and of each layout checked is kept.
 //
-//   node designer_test.cjs --check form|same-doubles --page designer.html --firopt PATH
-//        --chromium PATH --modules NODE_MODULES --artefacts DIR
+//   node designer_test.cjs --check form|same-doubles|firefox --page designer.html --firopt PATH
+//        [--browser chromium|firefox] --chromium PATH | --firefox PATH --modules NODE_MODULES
+//        --artefacts DIR
 //
 // form: the designs are firopt's but for the doubles' last bits (each coefficient within 1e-12
 // of the largest, other numbers within 1e-9 of themselves, everything else equal); same-doubles:
-// the page's JSON is the native program's, byte for byte.
+// the page's JSON is the native program's, byte for byte; firefox (with --browser firefox, over
+// WebDriver BiDi): the page from disk in Firefox, a lean round: a lowpass typed into the form is
+// firopt's, its exports fill, a long design shows its passes and is ended by the next change, a
+// bad edge is refused, the layout holds.
 'use strict';
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -72,9 +76,11 @@ async function settled(page) {
   return page.evaluate(() => document.body.dataset.state);
 }
 
-// Replaces a text field's content by typing.
+// Replaces a text field's content by typing. (Its text is selected by the script: a triple
+// click selects only a word in Firefox driven over WebDriver BiDi.)
 async function typeInto(page, selector, text) {
-  await page.click(selector, { clickCount: 3 });
+  await page.click(selector);
+  await page.$eval(selector, (e) => e.select());
   await page.keyboard.press('Backspace');
   await page.type(selector, text);
 }
@@ -194,13 +200,114 @@ async function checkLayout(page, what) {
   await page.screenshot({ path: path.join(opt.artefacts, `layout_${what.replace(/\W+/g, '_')}.png`), fullPage: true });
 }
 
+// A long design runs in the worker: the page answers meanwhile, the status shows the length
+// being designed (the worker's progress, posted from inside the run), and the next change ends
+// it (left to run, the 2047 taps would outlast the wait for the 31). Then a design of 2047 taps
+// whose exchange runs its passes in double (about 3 s): the status names each pass as it comes,
+// recorded as it changes; the design ends shown.
+const kPassesRequest = { taps: 2047, type: 'bandpass', grid_density: 16, bands: [{ lower: 0, upper: 0.2, desired: 1, weight: 1 }, { lower: 0.2005, upper: 0.5, desired: 0, weight: 1 }] };
+async function checkLongDesign(page) {
+  await typeInto(page, '#taps', '2047');
+  await page.waitForFunction(() => document.body.dataset.state === 'designing', { polling: 'mutation' });
+  check(await page.evaluate(() => document.querySelectorAll('#bands tbody tr').length) === 3, 'the page answers while 2047 taps are designed');
+  const running = await page.waitForFunction(() => /^Designing… 2047 taps/.test(document.getElementById('status').textContent) && document.getElementById('status').textContent,
+    { timeout: 30000, polling: 50 }).then((h) => h.jsonValue(), (e) => e.message);
+  check(/^Designing… 2047 taps/.test(running), `the status shows the length being designed ("${running}")`);
+  await typeInto(page, '#taps', '31');
+  const state = await settled(page);
+  const taps = JSON.parse(await page.$eval('#export-json', (e) => e.value)).taps;
+  check(state === 'shown' && taps === 31, `the next change ends the long design and is shown (${state}, ${taps} taps)`);
+
+  await page.evaluate(() => {
+    window.statusSeen = [];
+    const status = document.getElementById('status');
+    new MutationObserver(() => window.statusSeen.push(status.textContent)).observe(status, { childList: true, characterData: true, subtree: true });
+  });
+  const designed = await page.evaluate((r) => window.firdesign.load(r).then((j) => j.taps, (e) => e.message), kPassesRequest);
+  const seen = await page.evaluate(() => window.statusSeen);
+  const passes = seen.map((t) => /^Designing… 2047 taps, pass (\d+)/.exec(t)).filter(Boolean).map((m) => Number(m[1]));
+  const distinct = [...new Set(passes)];
+  const rising = passes.every((p, k) => k === 0 || p >= passes[k - 1]);
+  check(designed === 2047 && distinct.length >= 3 && rising,
+    `the status shows the exchange's pass advancing while 2047 taps are designed (passes ${distinct.join(', ')}; "${passes.length ? seen.find((t) => t.includes(`pass ${distinct.at(-1)}`)) : seen.at(-1)}")`);
+  check(/^Designed in/.test(seen.at(-1)), `then the design is shown ("${seen.at(-1)}")`);
+  // With auto, the length being tried.
+  await page.evaluate(() => window.statusSeen.splice(0));
+  const auto = await page.evaluate((r) => window.firdesign.load(r).then((j) => j.taps, (e) => e.message), { ...kPassesRequest, taps: 'auto', bands: [{ lower: 0, upper: 0.2, desired: 1, dev: 0.01 }, { lower: 0.25, upper: 0.5, desired: 0, dev: 0.001 }] });
+  const tried = (await page.evaluate(() => window.statusSeen)).find((t) => /^Designing… auto, trying \d+ taps/.test(t));
+  check(typeof auto === 'number' && tried !== undefined, `with auto, the status shows the length being tried ("${tried}"; ${auto} taps chosen)`);
+}
+
+// A bad edge: said beside the field and in the alert; the last good design stays.
+async function checkBadEdge(page) {
+  const before = await page.$eval('#export-json', (e) => e.value);
+  await typeInto(page, '#band-1-upper', '0.7');
+  check(await settled(page) === 'refused', 'an edge of 0.7 is refused');
+  const alert = await page.$eval('[role="alert"]', (e) => e.textContent);
+  check(/0\.7/.test(alert) && /0\.5/.test(alert), `the alert names the edge and the limit: "${alert}"`);
+  const field = await page.$eval('#band-1-upper', (e) => [e.getAttribute('aria-invalid'), document.getElementById(e.getAttribute('aria-describedby')).textContent]);
+  check(field[0] === 'true' && /0\.7/.test(field[1]), `the field is marked and its error beside it: "${field[1]}"`);
+  check((await page.$eval('#export-json', (e) => e.value)) === before, 'the last good design stays on screen');
+  await page.screenshot({ path: path.join(opt.artefacts, 'bad_edge.png'), fullPage: true });
+  await checkLayout(page, 'a bad edge shown');
+}
+
+// The layout in a narrow window (the plots are drawn for the width they find), a design and an
+// error beside a band's field.
+async function checkNarrow(browser, errors) {
+  const narrow = await browser.newPage();
+  narrow.on('pageerror', (e) => errors.push(e.message));
+  await narrow.setViewport({ width: 640, height: 900 });
+  await narrow.goto('file://' + path.resolve(opt.page));
+  await narrow.evaluate(() => window.firdesign.ready);
+  await narrow.waitForFunction(() => document.getElementById('exports').dataset.state === 'ready');
+  await checkLayout(narrow, '640 px wide');
+  await typeInto(narrow, '#band-1-upper', '30000');
+  check(await settled(narrow) === 'refused', 'an edge of 30000 Hz is refused');
+  await checkLayout(narrow, '640 px wide, a bad edge shown');
+  await narrow.close();
+}
+
+// Firefox: the first design of kDesigns typed into the form is firopt's and its exports are
+// firopt's texts, each download holding its export; then, from the last of kDesigns (normalised,
+// three bands), the long design and the bad edge; the narrow layout.
+async function firefoxRound(browser, page, errors) {
+  const d = kDesigns[0];
+  await typeDesign(page, d);
+  const state = await settled(page);
+  check(state === 'shown', `${d.name}: designed (${state}: ${await page.$eval('#alert', (e) => e.textContent)})`);
+  const text = await page.$eval('#export-json', (e) => e.value);
+  const native = nativeJson(d.firopt);
+  const scale = Math.max(...JSON.parse(native).coefficients.map(Math.abs));
+  const diff = differences(JSON.parse(text), JSON.parse(native), scale);
+  check(diff.length === 0, `${d.name}: firopt's design (${diff.slice(0, 3).join('; ')})`);
+  const ex = await exportsOf(page);
+  check(ex.json === text, `${d.name}: the JSON export is the design shown`);
+  for (const format of ['c', 'csv']) {
+    const diff = textDifferences(ex[format], nativeOut(d.firopt, format), scale);
+    check(diff.length === 0, `${d.name}: the ${format} export is firopt's --format ${format} (${diff.slice(0, 3).join('; ')})`);
+  }
+  check(/firdesign\.design\(request=/.test(ex.python), `${d.name}: the Python export is filled`);
+  const downloads = await page.evaluate(async (kinds) => Promise.all(kinds.map(async (k) => (await fetch(document.getElementById(`download-${k}`).href)).text())), Object.keys(ex));
+  check(Object.values(ex).every((t, i) => downloads[i] === t), `${d.name}: each download holds its export`);
+  await page.screenshot({ path: path.join(opt.artefacts, `${d.name}.png`), fullPage: true });
+  const last = kDesigns[kDesigns.length - 1];
+  await typeDesign(page, last);
+  check(await settled(page) === 'shown', `${last.name}: designed`);
+  await checkLongDesign(page);
+  await checkBadEdge(page);
+  await checkNarrow(browser, errors);
+}
+
 async function main() {
   fs.mkdirSync(opt.artefacts, { recursive: true });
-  const browser = await puppeteer.launch({
-    executablePath: opt.chromium,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],
-  });
+  const browser = await (opt.browser === 'firefox'
+    ? puppeteer.launch({ browser: 'firefox', executablePath: opt.firefox, headless: true })
+    : puppeteer.launch({
+      executablePath: opt.chromium,
+      headless: true,
+      args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],
+    }));
   try {
     const page = await browser.newPage();
     const errors = [];
@@ -214,6 +321,11 @@ async function main() {
     check(await settled(page) === 'shown', 'the page opens from disk and designs its first filter');
     await page.waitForFunction(() => document.getElementById('exports').dataset.state === 'ready');
     await checkLayout(page, 'the first design');
+    if (opt.check === 'firefox') {
+      await firefoxRound(browser, page, errors);
+      check(errors.length === 0, `no script error and no network request (${errors.join('; ')})`);
+      return;
+    }
 
     for (const d of kDesigns) {
       await typeDesign(page, d);
@@ -304,27 +416,8 @@ async function main() {
       fields.filter((e) => !e.id || !document.querySelector(`label[for="${e.id}"]`)).map((e) => e.id || e.outerHTML.slice(0, 60)));
     check(unlabelled.length === 0, `every field has its <label for> (${unlabelled.join(', ')})`);
 
-    // A long design runs in the worker: the page answers meanwhile, and the next change ends it
-    // (left to run, the 2047 taps would outlast the wait for the 31).
-    await typeInto(page, '#taps', '2047');
-    await page.waitForFunction(() => document.body.dataset.state === 'designing', { polling: 'mutation' });
-    check(await page.evaluate(() => document.querySelectorAll('#bands tbody tr').length) === 3, 'the page answers while 2047 taps are designed');
-    await typeInto(page, '#taps', '31');
-    const state = await settled(page);
-    const taps = JSON.parse(await page.$eval('#export-json', (e) => e.value)).taps;
-    check(state === 'shown' && taps === 31, `the next change ends the long design and is shown (${state}, ${taps} taps)`);
-
-    // A bad edge: said beside the field and in the alert; the last good design stays.
-    const before = await page.$eval('#export-json', (e) => e.value);
-    await typeInto(page, '#band-1-upper', '0.7');
-    check(await settled(page) === 'refused', 'an edge of 0.7 is refused');
-    const alert = await page.$eval('[role="alert"]', (e) => e.textContent);
-    check(/0\.7/.test(alert) && /0\.5/.test(alert), `the alert names the edge and the limit: "${alert}"`);
-    const field = await page.$eval('#band-1-upper', (e) => [e.getAttribute('aria-invalid'), document.getElementById(e.getAttribute('aria-describedby')).textContent]);
-    check(field[0] === 'true' && /0\.7/.test(field[1]), `the field is marked and its error beside it: "${field[1]}"`);
-    check((await page.$eval('#export-json', (e) => e.value)) === before, 'the last good design stays on screen');
-    await page.screenshot({ path: path.join(opt.artefacts, 'bad_edge.png'), fullPage: true });
-    await checkLayout(page, 'a bad edge shown');
+    await checkLongDesign(page);
+    await checkBadEdge(page);
 
     // load(request) fills the form and designs; a request firopt refuses rejects after the alert.
     const request = { taps: 'auto', fs: 48000, bands: [{ lower: 0, upper: 4000, desired: 1, ripple_db: 0.1 }, { lower: 6000, upper: 24000, desired: 0, atten_db: 80 }] };

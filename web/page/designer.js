@@ -29,7 +29,9 @@
         this.worker.onmessage = (e) => {
           if (e.data.ready) resolve();
           else if (e.data.failed) reject(new Error(e.data.failed));
-          else if (this.pending && this.pending.id === e.data.id) {
+          else if (e.data.progress) {
+            if (this.pending && this.pending.id === e.data.id && this.pending.progress) this.pending.progress(e.data.progress);
+          } else if (this.pending && this.pending.id === e.data.id) {
             const p = this.pending;
             this.pending = null;
             p.resolve(e.data);
@@ -54,12 +56,13 @@
       this.start();
       p.reject(new Cancelled());
     }
-    // firopt's arguments -> {status, out, err, outputs}
-    run(args, files = {}, read = []) {
+    // firopt's arguments -> {status, out, err, outputs}. `progress`, if given, is called with the
+    // run's progress while it goes on: {taps, pass, deviation}.
+    run(args, files = {}, read = [], progress = null) {
       this.cancel();
       const id = this.nextId++;
       return new Promise((resolve, reject) => {
-        this.pending = { id, resolve, reject };
+        this.pending = { id, resolve, reject, progress };
         this.worker.postMessage({ id, args, files, read });
       });
     }
@@ -286,8 +289,11 @@
     document.body.dataset.state = state;
   }
 
+  // A change ends the design going on at once: its form is gone, and were it left to finish
+  // it would be shown (and the state "shown") while the change waits to be designed.
   function scheduleDesign() {
     clearTimeout(timer);
+    engine.cancel();
     setState('waiting');
     timer = setTimeout(() => designNow().catch(() => {}), 250);
   }
@@ -298,6 +304,17 @@
 
   class Refused extends Error {}
 
+  // The status line of a design going on: the length being designed (with auto, the length tried
+  // now), the exchange's pass and the largest weighted error of the last pass, the time so far.
+  function progressText(request, p, ms) {
+    const time = `${(ms / 1000).toFixed(1)} s`;
+    if (!p) return `Designing… ${time}`;
+    const length = request.taps === 'auto' ? `auto, trying ${p.taps} taps` : `${p.taps} taps`;
+    const pass = p.pass > 0 ? `, pass ${p.pass}` : '';
+    const deviation = p.deviation >= 0 ? ` (weighted error ${fmt(p.deviation, 3)})` : '';
+    return `Designing… ${length}${pass}${deviation}, ${time}`;
+  }
+
   // Designs what the form says; resolves when the design is shown, rejects (after showing why)
   // when the form or firopt refuses it. The last good design stays on screen.
   async function designNow() {
@@ -306,6 +323,7 @@
     clearFieldErrors();
     if (errors.length) {
       engine.cancel();
+      clearInterval(clock);
       for (const e of errors) showFieldError(e.input, e.message);
       showAlert(errors.map((e) => e.message).join('\n'));
       setStatus(shown ? 'Showing the last good design.' : '');
@@ -314,13 +332,18 @@
     }
     const { args, files } = requestRun(request);
     started = performance.now();
+    let progress = null;
+    const tick = () => setStatus(progressText(request, progress, performance.now() - started));
     clearInterval(clock);
-    clock = setInterval(() => setStatus(`Designing… ${((performance.now() - started) / 1000).toFixed(1)} s`), 200);
+    clock = setInterval(tick, 200);
     setStatus('Designing…');
     setState('designing');
     let r;
     try {
-      r = await engine.run(args, files);
+      r = await engine.run(args, files, [], (p) => {
+        progress = p;
+        tick();
+      });
     } catch (e) {
       if (!(e instanceof Cancelled)) {
         clearInterval(clock);

@@ -4,12 +4,26 @@
 const engine = createFiropt();
 engine.then(() => self.postMessage({ ready: true }), (e) => self.postMessage({ failed: String(e) }));
 
+// The run going on; its progress, posted by the engine from inside the run (firopt_web.cpp, at
+// most every 100 ms), reaches the page while the run goes on: {id, progress: {taps, pass,
+// deviation}}.
+let running = null;
+self.firoptProgress = (progress) => {
+  if (running !== null) self.postMessage({ id: running, progress });
+};
+
 // {id, args, files: {path: text}, read: [path]} -> {id, status, out, err, outputs: {path: text}}
 self.onmessage = async (event) => {
   const { id, args, files = {}, read = [] } = event.data;
   const m = await engine;
   for (const [path, text] of Object.entries(files)) m.FS.writeFile(path, text);
-  const answer = JSON.parse(m.ccall('firopt_run', 'string', ['string'], [JSON.stringify(args)]));
+  running = id;
+  let answer;
+  try {
+    answer = JSON.parse(m.ccall('firopt_run', 'string', ['string'], [JSON.stringify(args)]));
+  } finally {
+    running = null;
+  }
   const outputs = {};
   for (const path of read) {
     try {
