@@ -1,27 +1,610 @@
-// Placeholder: forwards to the C library until the platform-independent versions land.
+// Elementary functions made of IEEE double arithmetic alone (see elementary.h).
+//
+// Exact products are Dekker's: each factor split by Veltkamp into two halves of 26 bits, whose
+// products are exact. Sums of two doubles are kept exactly by Knuth's two-sum. A double-double
+// (hi, lo) is an unevaluated sum with |lo| <= ulp(hi) / 2, about 106 bits. The constants below
+// are the nearest doubles (or double-doubles) to the series' coefficients, 1/n! and the like.
 #include "engine/elementary.h"
 
 #include <cmath>
-
-#include "engine/constants.h"
+#include <limits>
 
 namespace fir::math {
+namespace {
 
-double sin_pi(double x) { return std::sin(kPi * x); }
-double cos_pi(double x) { return std::cos(kPi * x); }
-void sin_cos_pi(double x, double& s, double& c) {
-  s = sin_pi(x);
-  c = cos_pi(x);
+struct DD {
+  double hi;
+  double lo;
+};
+
+constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+inline DD two_sum(double a, double b) {
+  const double s = a + b;
+  const double bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
 }
-double sin(double x) { return std::sin(x); }
-double cos(double x) { return std::cos(x); }
-double tan(double x) { return std::tan(x); }
-double acos(double x) { return std::acos(x); }
-double exp(double x) { return std::exp(x); }
-double expm1(double x) { return std::expm1(x); }
-double log(double x) { return std::log(x); }
-double log1p(double x) { return std::log1p(x); }
-double log10(double x) { return std::log10(x); }
-double pow(double x, double y) { return std::pow(x, y); }
+
+// Needs |a| >= |b| (or a = 0).
+inline DD fast_two_sum(double a, double b) {
+  const double s = a + b;
+  return {s, b - (s - a)};
+}
+
+// a = hi + lo, hi with 26 significant bits and lo with 26 (and a sign): hi * hi, hi * lo and
+// lo * lo are exact. Beyond 2^995 the product by the splitter would overflow: split a / 2^28.
+inline void split(double a, double& hi, double& lo) {
+  if (std::fabs(a) > 0x1p995) {
+    const double s = a * 0x1p-28;
+    const double t = kSplitter * s;
+    hi = (t - (t - s)) * 0x1p28;
+    lo = a - hi;
+    return;
+  }
+  const double t = kSplitter * a;
+  hi = t - (t - a);
+  lo = a - hi;
+}
+
+// a * b = p.hi + p.lo exactly (but for underflow).
+inline DD two_prod(double a, double b) {
+  const double p = a * b;
+  double ah, al, bh, bl;
+  split(a, ah, al);
+  split(b, bh, bl);
+  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+inline DD add(DD a, DD b) {
+  DD s = two_sum(a.hi, b.hi);
+  const DD t = two_sum(a.lo, b.lo);
+  s.lo += t.hi;
+  s = fast_two_sum(s.hi, s.lo);
+  s.lo += t.lo;
+  return fast_two_sum(s.hi, s.lo);
+}
+
+inline DD add(DD a, double b) {
+  DD s = two_sum(a.hi, b);
+  s.lo += a.lo;
+  return fast_two_sum(s.hi, s.lo);
+}
+
+inline DD neg(DD a) { return {-a.hi, -a.lo}; }
+inline DD sub(DD a, DD b) { return add(a, neg(b)); }
+
+inline DD mul(DD a, DD b) {
+  DD p = two_prod(a.hi, b.hi);
+  p.lo += a.hi * b.lo + a.lo * b.hi;
+  return fast_two_sum(p.hi, p.lo);
+}
+
+inline DD mul(DD a, double b) {
+  DD p = two_prod(a.hi, b);
+  p.lo += a.lo * b;
+  return fast_two_sum(p.hi, p.lo);
+}
+
+// a / b: three quotient digits, each from the remainder of the ones before.
+DD div(DD a, DD b) {
+  const double q1 = a.hi / b.hi;
+  DD r = sub(a, mul(b, q1));
+  const double q2 = r.hi / b.hi;
+  r = sub(r, mul(b, q2));
+  const double q3 = r.hi / b.hi;
+  return add(fast_two_sum(q1, q2), q3);
+}
+
+// sqrt(w) for w >= 0: the double root corrected by the exact residual w - h^2.
+DD sqrt_dd(double w) {
+  if (w == 0) return {w, 0};
+  const double h = std::sqrt(w);
+  const DD p = two_prod(h, h);
+  const double e = (w - p.hi) - p.lo;
+  return fast_two_sum(h, e / (2 * h));
+}
+
+// sum c[i] z^i with the first `exact` coefficients in double-double and the rest (terms too
+// small for their low parts to count) in double.
+template <int N>
+DD series(const DD (&c)[N], int exact, DD z) {
+  double tail = c[N - 1].hi;
+  for (int i = N - 2; i >= exact; --i) tail = tail * z.hi + c[i].hi;
+  DD acc{tail, 0};
+  for (int i = exact - 1; i >= 0; --i) acc = add(mul(acc, z), c[i]);
+  return acc;
+}
+
+// The double nearest hi + lo times 2^k, rounded once also when it is subnormal. ldexp rounds
+// hi alone, which only differs from rounding hi + lo when hi lies halfway between two
+// subnormals and lo breaks the tie.
+double scaled(DD m, int k) {
+  double y = std::ldexp(m.hi, k);
+  if (std::fabs(y) < 0x1p-1022 && m.lo != 0) {
+    const double diff = m.hi - std::ldexp(y, -k);  // exact
+    const double half = std::ldexp(1.0, -1075 - k);
+    if (diff == half && m.lo > 0) y += 0x1p-1074;
+    if (diff == -half && m.lo < 0) y -= 0x1p-1074;
+  }
+  return y;
+}
+
+// sin r = r + r^3 sum kSinSeries[i] r^(2i): (-1)^(i+1) / (2i+3)!
+constexpr DD kSinSeries[] = {
+    {-0x1.5555555555555p-3, -0x1.5555555555555p-57},   {0x1.1111111111111p-7, 0x1.1111111111111p-63},
+    {-0x1.a01a01a01a01ap-13, -0x1.a01a01a01a01ap-73},  {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
+    {-0x1.ae64567f544e4p-26, 0x1.c062e06d1f209p-80},   {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
+    {-0x1.ae7f3e733b81fp-41, -0x1.1d8656b0ee8cbp-97},  {0x1.952c77030ad4ap-49, 0x1.ac981465ddc6cp-103},
+    {-0x1.2f49b46814157p-57, -0x1.2650f61dbdcb4p-112}, {0x1.71b8ef6dcf572p-66, -0x1.d043ae40c4647p-120},
+    {-0x1.761b41316381ap-75, 0x1.3423c7d91404fp-130},  {0x1.3f3ccdd165fa9p-84, -0x1.58ddadf344487p-139},
+    {-0x1.d1ab1c2dccea3p-94, -0x1.054d0c78aea14p-149}, {0x1.259f98b4358adp-103, 0x1.eaf8c39dd9bc5p-157},
+};
+// cos r = 1 + r^2 sum kCosSeries[i] r^(2i): (-1)^(i+1) / (2i+2)!
+constexpr DD kCosSeries[] = {
+    {-0x1.0000000000000p-1, 0x0.0p+0},
+    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
+    {-0x1.6c16c16c16c17p-10, 0x1.f49f49f49f49fp-65},
+    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
+    {-0x1.27e4fb7789f5cp-22, -0x1.cbbc05b4fa99ap-76},
+    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
+    {-0x1.93974a8c07c9dp-37, -0x1.05d6f8a2efd1fp-92},
+    {0x1.ae7f3e733b81fp-45, 0x1.1d8656b0ee8cbp-101},
+    {-0x1.6827863b97d97p-53, -0x1.eec01221a8b0bp-107},
+    {0x1.e542ba4020225p-62, 0x1.ea72b4afe3c2fp-120},
+    {-0x1.0ce396db7f853p-70, 0x1.aebcdbd20331cp-124},
+    {0x1.f2cf01972f578p-80, -0x1.9ada5fcc1ab14p-135},
+    {-0x1.88e85fc6a4e5ap-89, 0x1.71c37ebd16540p-143},
+    {0x1.0a18a2635085dp-98, 0x1.b9e2e28e1aa54p-153},
+};
+// exp r = 1 + r + r^2 sum kExpSeries[i] r^i: 1 / (i+2)!
+constexpr DD kExpSeries[] = {
+    {0x1.0000000000000p-1, 0x0.0p+0},
+    {0x1.5555555555555p-3, 0x1.5555555555555p-57},
+    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
+    {0x1.1111111111111p-7, 0x1.1111111111111p-63},
+    {0x1.6c16c16c16c17p-10, -0x1.f49f49f49f49fp-65},
+    {0x1.a01a01a01a01ap-13, 0x1.a01a01a01a01ap-73},
+    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
+    {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
+    {0x1.27e4fb7789f5cp-22, 0x1.cbbc05b4fa99ap-76},
+    {0x1.ae64567f544e4p-26, -0x1.c062e06d1f209p-80},
+    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
+    {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
+    {0x1.93974a8c07c9dp-37, 0x1.05d6f8a2efd1fp-92},
+    {0x1.ae7f3e733b81fp-41, 0x1.1d8656b0ee8cbp-97},
+    {0x1.ae7f3e733b81fp-45, 0x1.1d8656b0ee8cbp-101},
+    {0x1.952c77030ad4ap-49, 0x1.ac981465ddc6cp-103},
+    {0x1.6827863b97d97p-53, 0x1.eec01221a8b0bp-107},
+    {0x1.2f49b46814157p-57, 0x1.2650f61dbdcb4p-112},
+    {0x1.e542ba4020225p-62, 0x1.ea72b4afe3c2fp-120},
+    {0x1.71b8ef6dcf572p-66, -0x1.d043ae40c4647p-120},
+    {0x1.0ce396db7f853p-70, -0x1.aebcdbd20331cp-124},
+    {0x1.761b41316381ap-75, -0x1.3423c7d91404fp-130},
+    {0x1.f2cf01972f578p-80, -0x1.9ada5fcc1ab14p-135},
+};
+// asin z = z + z^3 sum kAsinSeries[i] z^(2i): (2n)! / (4^n (n!)^2 (2n+1)), n = i+1
+constexpr DD kAsinSeries[] = {
+    {0x1.5555555555555p-3, 0x1.5555555555555p-57},   {0x1.3333333333333p-4, 0x1.999999999999ap-59},
+    {0x1.6db6db6db6db7p-5, -0x1.2492492492492p-60},  {0x1.f1c71c71c71c7p-6, 0x1.c71c71c71c71cp-62},
+    {0x1.6e8ba2e8ba2e9p-6, -0x1.1745d1745d174p-60},  {0x1.1c4ec4ec4ec4fp-6, -0x1.d89d89d89d89ep-61},
+    {0x1.c99999999999ap-7, -0x1.999999999999ap-61},  {0x1.7a87878787878p-7, 0x1.e1e1e1e1e1e1ep-61},
+    {0x1.3fde50d79435ep-7, 0x1.435e50d79435ep-61},   {0x1.12ef3cf3cf3cfp-7, 0x1.e79e79e79e79ep-62},
+    {0x1.df3bd37a6f4dfp-8, -0x1.90b21642c8591p-62},  {0x1.a6863d70a3d71p-8, -0x1.70a3d70a3d70ap-62},
+    {0x1.782dda12f684cp-8, -0x1.2f684bda12f68p-63},  {0x1.51ba308d3dcb1p-8, -0x1.cb08d3dcb08d4p-62},
+    {0x1.31683bdef7bdfp-8, -0x1.0842108421084p-65},  {0x1.15ee9d45d1746p-8, -0x1.745d1745d1746p-63},
+    {0x1.fcaf8fb6db6dbp-9, 0x1.b6db6db6db6dbp-63},   {0x1.d3d2a8e0dd67dp-9, -0x1.d67c8a60dd67dp-63},
+    {0x1.b026f57b13b14p-9, -0x1.3b13b13b13b14p-63},  {0x1.90cb77f60c7cep-9, 0x1.8f9c18f9c18fap-66},
+    {0x1.750de64d7d05fp-9, 0x1.05f417d05f418p-63},   {0x1.5c5f56efaaaabp-9, -0x1.5555555555555p-63},
+    {0x1.464c0950f7d47p-9, -0x1.882b931057262p-64},  {0x1.3275586c5f2f0p-9, 0x1.4e5e0a72f0539p-63},
+    {0x1.208d3570ae5a6p-9, -0x1.6969696969697p-63},  {0x1.1052bc5fa960ap-9, -0x1.5bc609a90e7d9p-63},
+    {0x1.018f963c229bfp-9, -0x1.4f2094f2094f2p-64},  {0x1.e82be60d9127ep-10, -0x1.f7047dc11f704p-65},
+    {0x1.cf7dea5b6e830p-10, -0x1.15b1e5f75270dp-64}, {0x1.b8d2e5667ce6cp-10, 0x1.0c9714fbcda3bp-66},
+    {0x1.a3f1ef82137eep-10, 0x1.c71c71c71c71cp-65},  {0x1.90a9f747db95dp-10, -0x1.6a56a56a56a57p-65},
+    {0x1.7ed079ed4c037p-10, -0x1.03d226357e16fp-66}, {0x1.6e40790442038p-10, 0x1.a6f4de9bd37a7p-67},
+    {0x1.5ed9a0bd901b6p-10, -0x1.040e6c2b4481dp-64}, {0x1.507f94c2470bdp-10, 0x1.56070381c0e07p-65},
+    {0x1.43195bf54e5d7p-10, -0x1.b9e4b17e4b17ep-64}, {0x1.3690e51f04536p-10, 0x1.9d9745d1745d1p-64},
+    {0x1.2ad29fcd49d54p-10, 0x1.82fbf309b8b57p-64},  {0x1.1fcd25ae4a26ep-10, 0x1.ca730fcd6e9e0p-65},
+    {0x1.1570f16ece10ap-10, 0x1.a9e4bf3a9a378p-64},  {0x1.0bb020bc1eaa0p-10, 0x1.8c4b078787878p-64},
+    {0x1.027e3f7fcd8bfp-10, 0x1.67f632c234f73p-64},  {0x1.f3a03591c2915p-11, 0x1.22b2be05c0b81p-65},
+    {0x1.e337343f5c1f5p-11, 0x1.ef13d589d89d9p-65},  {0x1.d3af3c78ce2e4p-11, 0x1.8eec64a5294a5p-68},
+    {0x1.c4f7c88f08b5ep-11, 0x1.4d45526bca1afp-66},  {0x1.b701d9e1f038ep-11, -0x1.2bb23e09fab8cp-65},
+    {0x1.a9bfcd93a26fdp-11, 0x1.437ecd445d174p-67},  {0x1.9d2536c99619ap-11, -0x1.fd25b093f5dc8p-70},
+    {0x1.9126bdad380c3p-11, -0x1.b9945c5ec813ep-65}, {0x1.85ba027ef48d7p-11, -0x1.dd7be76e2e2bep-65},
+    {0x1.7ad5842a041b9p-11, 0x1.2880cf6e197edp-65},  {0x1.707089ddf7dc4p-11, 0x1.f99269e145605p-65},
+    {0x1.66830f45c9d3fp-11, -0x1.ad72816baa298p-68},
+};
+// atanh s = s + s^3 sum kAtanhSeries[i] s^(2i): 1 / (2i+3)
+constexpr DD kAtanhSeries[] = {
+    {0x1.5555555555555p-2, 0x1.5555555555555p-56},  {0x1.999999999999ap-3, -0x1.999999999999ap-57},
+    {0x1.2492492492492p-3, 0x1.2492492492492p-57},  {0x1.c71c71c71c71cp-4, 0x1.c71c71c71c71cp-58},
+    {0x1.745d1745d1746p-4, -0x1.745d1745d1746p-59}, {0x1.3b13b13b13b14p-4, -0x1.3b13b13b13b14p-58},
+    {0x1.1111111111111p-4, 0x1.1111111111111p-60},  {0x1.e1e1e1e1e1e1ep-5, 0x1.e1e1e1e1e1e1ep-61},
+    {0x1.af286bca1af28p-5, 0x1.af286bca1af28p-59},  {0x1.8618618618618p-5, 0x1.8618618618618p-59},
+    {0x1.642c8590b2164p-5, 0x1.642c8590b2164p-60},  {0x1.47ae147ae147bp-5, -0x1.eb851eb851eb8p-61},
+    {0x1.2f684bda12f68p-5, 0x1.2f684bda12f68p-59},  {0x1.1a7b9611a7b96p-5, 0x1.1a7b9611a7b96p-61},
+    {0x1.0842108421084p-5, 0x1.0842108421084p-60},  {0x1.f07c1f07c1f08p-6, -0x1.f07c1f07c1f08p-61},
+    {0x1.d41d41d41d41dp-6, 0x1.0750750750750p-60},  {0x1.bacf914c1bad0p-6, -0x1.bacf914c1bad0p-60},
+    {0x1.a41a41a41a41ap-6, 0x1.0690690690690p-60},  {0x1.8f9c18f9c18fap-6, -0x1.f3831f3831f38p-61},
+    {0x1.7d05f417d05f4p-6, 0x1.7d05f417d05f4p-62},  {0x1.6c16c16c16c17p-6, -0x1.f49f49f49f49fp-61},
+};
+
+constexpr DD kPiDD = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
+constexpr DD kHalfPiDD = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+constexpr DD kLog10eDD = {0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};  // 1 / ln 10
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr double kInvLn2 = 0x1.71547652b82fep+0;
+
+// pi/2 as consecutive pieces of its binary expansion, 21 bits each but the last: k * piece is
+// exact for |k| < 2^31, and x - k pi/2 loses nothing to cancellation (158 bits of pi/2).
+constexpr double kHalfPiPieces[] = {0x1.921fb00000000p+0,  0x1.5110a00000000p-22, 0x1.4611a00000000p-42,
+                                    0x1.898cc00000000p-64, 0x1.45c0400000000p-86, 0x1.707344a409382p-105};
+// ln 2 likewise, 42 bits a piece (k * piece exact for |k| < 2^11), 137 bits in all.
+constexpr double kLn2Pieces[] = {0x1.62e42fefa3800p-1, 0x1.ef35793c76000p-45, 0x1.cc01f97b57a08p-87};
+
+// ---- sin(pi t), cos(pi t) for 0 <= t <= 1/4, within about 0.55 ulp ----
+//
+// Series in t: sin(pi t) = pi t - (pi^3/6) t^3 + t^5 S(t^2), cos(pi t) = 1 - (pi^2/2) t^2 +
+// t^4 C(t^2). The leading terms are formed in double-double (the cubic term reaches 0.08 against
+// 0.71, the square 0.31), the rest, below 0.0054 and 0.016, in double.
+
+constexpr DD kSinPiT3 = {-0x1.4abbce625be53p+2, 0x1.05511c68476a8p-52};   // -pi^3/6
+constexpr DD kCosPiT2 = {-0x1.3bd3cc9be45dep+2, -0x1.692b71366cc04p-52};  // -pi^2/2
+// (-1)^k pi^(2k+1)/(2k+1)! for k = 2..9, and (-1)^k pi^(2k)/(2k)! for k = 2..9.
+constexpr double kSinPiPoly[] = {0x1.466bc6775aae2p+1,  -0x1.32d2cce62bd86p-1, 0x1.50783487ee782p-4,
+                                 -0x1.e3074fde8871fp-8, 0x1.e8f434d018d63p-12, -0x1.6fadb9f155744p-16,
+                                 0x1.aaec32af93359p-21, -0x1.8a404211f9547p-26};
+constexpr double kCosPiPoly[] = {0x1.03c1f081b5ac4p+2,  -0x1.55d3c7e3cbffap+0, 0x1.e1f506891babbp-3,
+                                 -0x1.a6d1f2a204a8cp-6, 0x1.f9d38a3763cc3p-10, -0x1.b6e24f44b128fp-14,
+                                 0x1.20c62c2f2d7f5p-18, -0x1.2a0c591af8314p-23};
+
+// Constants split once (Veltkamp), for exact products with them.
+struct Halves {
+  double hi;
+  double lo;
+};
+constexpr Halves halves(double a) {
+  const double t = kSplitter * a;
+  const double hi = t - (t - a);
+  return {hi, a - hi};
+}
+constexpr Halves kPiHalves = halves(kPiDD.hi);
+constexpr Halves kSinPiT3Halves = halves(kSinPiT3.hi);
+constexpr Halves kCosPiT2Halves = halves(kCosPiT2.hi);
+
+// a * b - fl(a * b) for the split a and b.
+inline double product_error(Halves a, Halves b, double p) {
+  return ((a.hi * b.hi - p) + a.hi * b.lo + a.lo * b.hi) + a.lo * b.lo;
+}
+
+inline double poly8(const double (&c)[8], double z) {
+  return c[0] + z * (c[1] + z * (c[2] + z * (c[3] + z * (c[4] + z * (c[5] + z * (c[6] + z * c[7]))))));
+}
+
+// t split, and t^2 = sq + sq_lo exactly (0 <= t <= 1/4, no underflow for t >= 2^-500).
+struct Powers {
+  Halves t;
+  double sq;
+  double sq_lo;
+};
+
+inline Powers powers(double t) {
+  const Halves h = halves(t);
+  const double sq = t * t;
+  return {h, sq, product_error(h, h, sq)};
+}
+
+inline double sin_pi_kernel(double t, const Powers& w) {
+  // pi t and t^3 = t * t^2 in double-double
+  const double p = kPiDD.hi * t;
+  const double p_lo = product_error(kPiHalves, w.t, p) + kPiDD.lo * t;
+  const Halves sq = halves(w.sq);
+  const double cube = w.sq * t;
+  const double cube_lo = product_error(sq, w.t, cube) + w.sq_lo * t;
+  // -(pi^3/6) t^3 in double-double
+  const double c = kSinPiT3.hi * cube;
+  const double c_lo = product_error(kSinPiT3Halves, halves(cube), c) + kSinPiT3.hi * cube_lo + kSinPiT3.lo * cube;
+  const DD s = fast_two_sum(p, c);
+  return s.hi + (s.lo + ((p_lo + c_lo) + cube * w.sq * poly8(kSinPiPoly, w.sq)));
+}
+
+inline double cos_pi_kernel(const Powers& w) {
+  // -(pi^2/2) t^2 in double-double
+  const double c = kCosPiT2.hi * w.sq;
+  const double c_lo = product_error(kCosPiT2Halves, halves(w.sq), c) + kCosPiT2.hi * w.sq_lo + kCosPiT2.lo * w.sq;
+  const DD s = fast_two_sum(1.0, c);
+  return s.hi + (s.lo + (c_lo + w.sq * w.sq * poly8(kCosPiPoly, w.sq)));
+}
+
+// sin(pi t) for t below 2^-900, where t^3 vanishes and the products would lose their low parts
+// to underflow: pi t formed at t 2^200, then scaled back with a single rounding.
+double tiny_sin_pi(double t) {
+  const double ts = t * 0x1p200;
+  const double p = kPiDD.hi * ts;
+  const double p_lo = product_error(kPiHalves, halves(ts), p) + kPiDD.lo * ts;
+  return scaled(fast_two_sum(p, p_lo), -200);
+}
+
+inline double sin_pi_of(double t) { return t < 0x1p-900 ? tiny_sin_pi(t) : sin_pi_kernel(t, powers(t)); }
+inline double cos_pi_of(double t) { return cos_pi_kernel(powers(t)); }
+
+// x = 2n + r, folded to t in [0, 1/4], all exactly: x mod 2 by x - 2 trunc(x/2) (a difference
+// of two multiples of ulp(x), smaller than 2), then 1 - r, r - 1, 2 - r and 1/2 - r by
+// Sterbenz's lemma. sin(pi x) = ±(swap ? cos : sin)(pi t), cos(pi x) = ±(swap ? sin : cos)(pi t).
+struct Folded {
+  double t;
+  bool swap;
+  bool sin_negative;
+  bool cos_negative;
+};
+
+inline Folded fold(double x) {
+  const double a = std::fabs(x);
+  double r = a - 2 * std::trunc(a * 0.5);  // [0, 2)
+  Folded f{0, false, x < 0, false};
+  if (r >= 1) {
+    f.sin_negative = !f.sin_negative;
+    if (r <= 1.5) {
+      r = r - 1;
+      f.cos_negative = true;
+    } else {
+      r = 2 - r;
+    }
+  } else if (r > 0.5) {
+    r = 1 - r;
+    f.cos_negative = true;
+  }
+  if (r > 0.25) {
+    r = 0.5 - r;
+    f.swap = true;
+  }
+  f.t = r;
+  return f;
+}
+
+// -v or v; + 0.0 turns the zeros at the integers (sin) and half-integers (cos) into +0.
+inline double signed_value(double v, bool negative) { return (negative ? -v : v) + 0.0; }
+
+// ---- sin and cos of radians in double-double ----
+
+// x = k pi/2 + r; returns k mod 4.
+int reduce_half_pi(double x, DD& r) {
+  const double k = std::nearbyint(x * kTwoOverPi);
+  double hi = x;
+  double lo = 0;
+  for (int i = 0; i < 5; ++i) {
+    const DD s = two_sum(hi, -(k * kHalfPiPieces[i]));
+    hi = s.hi;
+    lo += s.lo;
+  }
+  const DD p = two_prod(k, kHalfPiPieces[5]);
+  const DD s = two_sum(hi, -p.hi);
+  r = two_sum(s.hi, (lo + s.lo) - p.lo);
+  const int q = static_cast<int>(std::fmod(k, 4.0));
+  return q < 0 ? q + 4 : q;
+}
+
+DD sin_dd(DD r, DD r2) { return add(r, mul(mul(r, r2), series(kSinSeries, 8, r2))); }
+DD cos_dd(DD r2) { return add(mul(r2, series(kCosSeries, 9, r2)), 1.0); }
+
+// ---- exp and log in double-double ----
+
+// exp(x) = 2^k (1 + m) with |m| < 0.42 (m = expm1 of the reduced argument); x.hi within
+// [-1100 ln 2, 1100 ln 2]. Returns k.
+int exp_reduced(DD x, DD& m) {
+  const double k = std::nearbyint(x.hi * kInvLn2);
+  const DD s1 = two_sum(x.hi, -(k * kLn2Pieces[0]));
+  const DD s2 = two_sum(s1.hi, -(k * kLn2Pieces[1]));
+  const DD p = two_prod(k, kLn2Pieces[2]);
+  const DD s3 = two_sum(s2.hi, -p.hi);
+  const DD r = two_sum(s3.hi, (((s1.lo + s2.lo) + s3.lo) - p.lo) + x.lo);
+  const DD r2 = mul(r, r);
+  m = add(mul(r2, series(kExpSeries, 11, r)), r);
+  return static_cast<int>(k);
+}
+
+// log(a) for a positive, finite double-double: a = 2^e (m + ml), m in [sqrt(1/2), sqrt(2)),
+// log(m + ml) = 2 atanh(s), s = (m + ml - 1) / (m + ml + 1), |s| < 0.172.
+DD log_dd(DD a) {
+  int e = 0;
+  double m = std::frexp(a.hi, &e);
+  if (m < 0x1.6a09e667f3bcdp-1) {
+    m *= 2;
+    --e;
+  }
+  const double ml = std::ldexp(a.lo, -e);
+  const DD num = two_sum(m - 1, ml);  // m - 1 exact (Sterbenz)
+  const DD den = add(two_sum(m, 1.0), ml);
+  const DD s = div(num, den);
+  const DD s2 = mul(s, s);
+  DD half_log = add(mul(mul(s, s2), series(kAtanhSeries, 10, s2)), s);
+  const DD log_m{2 * half_log.hi, 2 * half_log.lo};
+  if (e == 0) return log_m;
+  const double ed = e;
+  const DD e_ln2 = add(two_sum(ed * kLn2Pieces[0], ed * kLn2Pieces[1]), two_prod(ed, kLn2Pieces[2]));
+  return add(e_ln2, log_m);
+}
+
+// asin z for |z| <= 1/2 (z in double-double).
+DD asin_dd(DD z) {
+  const DD z2 = mul(z, z);
+  return add(mul(mul(z, z2), series(kAsinSeries, 26, z2)), z);
+}
+
+}  // namespace
+
+double sin_pi(double x) {
+  if (!std::isfinite(x)) return x - x;
+  const Folded f = fold(x);
+  return signed_value(f.swap ? cos_pi_of(f.t) : sin_pi_of(f.t), f.sin_negative);
+}
+
+double cos_pi(double x) {
+  if (!std::isfinite(x)) return x - x;
+  const Folded f = fold(x);
+  return signed_value(f.swap ? sin_pi_of(f.t) : cos_pi_of(f.t), f.cos_negative);
+}
+
+void sin_cos_pi(double x, double& s, double& c) {
+  if (!std::isfinite(x)) {
+    s = c = x - x;
+    return;
+  }
+  const Folded f = fold(x);
+  double sv, cv;
+  if (f.t < 0x1p-900) {
+    sv = tiny_sin_pi(f.t);
+    cv = 1;
+  } else {
+    const Powers w = powers(f.t);
+    sv = sin_pi_kernel(f.t, w);
+    cv = cos_pi_kernel(w);
+  }
+  s = signed_value(f.swap ? cv : sv, f.sin_negative);
+  c = signed_value(f.swap ? sv : cv, f.cos_negative);
+}
+
+double sin(double x) {
+  if (!std::isfinite(x)) return x - x;
+  if (std::fabs(x) < 0x1p-30) return x;  // x - x^3/6 rounds to x
+  DD r;
+  const int q = reduce_half_pi(x, r);
+  const DD r2 = mul(r, r);
+  DD v = (q & 1) ? cos_dd(r2) : sin_dd(r, r2);
+  if (q >= 2) v = neg(v);
+  return v.hi + v.lo;
+}
+
+double cos(double x) {
+  if (!std::isfinite(x)) return x - x;
+  if (std::fabs(x) < 0x1p-30) return 1.0;  // 1 - x^2/2 rounds to 1
+  DD r;
+  const int q = reduce_half_pi(x, r);
+  const DD r2 = mul(r, r);
+  DD v = (q & 1) ? sin_dd(r, r2) : cos_dd(r2);
+  if (q == 1 || q == 2) v = neg(v);
+  return v.hi + v.lo;
+}
+
+double tan(double x) {
+  if (!std::isfinite(x)) return x - x;
+  if (std::fabs(x) < 0x1p-30) return x;  // x + x^3/3 rounds to x
+  DD r;
+  const int q = reduce_half_pi(x, r);
+  const DD r2 = mul(r, r);
+  const DD s = sin_dd(r, r2);
+  const DD c = cos_dd(r2);
+  const DD v = (q & 1) ? neg(div(c, s)) : div(s, c);
+  return v.hi + v.lo;
+}
+
+double acos(double x) {
+  if (std::isnan(x)) return x;
+  const double a = std::fabs(x);
+  if (a > 1) return kNaN;
+  DD v;
+  if (a <= 0.5) {
+    v = sub(kHalfPiDD, asin_dd({x, 0}));
+  } else {
+    // acos a = 2 asin(sqrt((1 - a)/2)); 1 - a and the halving are exact.
+    const DD as = asin_dd(sqrt_dd((1 - a) * 0.5));
+    v = {2 * as.hi, 2 * as.lo};
+    if (x < 0) v = sub(kPiDD, v);
+  }
+  return v.hi + v.lo;
+}
+
+double exp(double x) {
+  if (std::isnan(x)) return x;
+  if (x > 710) return kInf;
+  if (x < -746) return 0;
+  DD m;
+  const int k = exp_reduced({x, 0}, m);
+  return scaled(add(m, 1.0), k);
+}
+
+double expm1(double x) {
+  if (std::isnan(x)) return x;
+  if (std::fabs(x) < 0x1p-54) return x;  // x + x^2/2 rounds to x (and keeps -0)
+  if (x > 710) return kInf;
+  if (x < -40) return -1.0;  // -1 + exp(x), exp(x) < 2^-57
+  DD m;
+  const int k = exp_reduced({x, 0}, m);
+  if (k == 0) return m.hi + m.lo;
+  if (k > 1000) return scaled(add(m, 1.0), k);  // the -1 is far below the last place
+  // 2^k m + (2^k - 1), both exact in double-double.
+  const DD v = add(DD{std::ldexp(m.hi, k), std::ldexp(m.lo, k)}, two_sum(std::ldexp(1.0, k), -1.0));
+  return v.hi + v.lo;
+}
+
+double log(double x) {
+  if (std::isnan(x)) return x;
+  if (x < 0) return kNaN;
+  if (x == 0) return -kInf;
+  if (std::isinf(x)) return x;
+  const DD v = log_dd({x, 0});
+  return v.hi + v.lo;
+}
+
+double log1p(double x) {
+  if (std::isnan(x)) return x;
+  if (std::fabs(x) < 0x1p-54) return x;  // x - x^2/2 rounds to x (and keeps -0)
+  if (x < -1) return kNaN;
+  if (x == -1) return -kInf;
+  if (std::isinf(x)) return x;
+  const DD v = log_dd(two_sum(1.0, x));
+  return v.hi + v.lo;
+}
+
+double log10(double x) {
+  if (std::isnan(x)) return x;
+  if (x < 0) return kNaN;
+  if (x == 0) return -kInf;
+  if (std::isinf(x)) return x;
+  const DD v = mul(log_dd({x, 0}), kLog10eDD);
+  return v.hi + v.lo;
+}
+
+double pow(double x, double y) {
+  if (y == 0 || x == 1) return 1.0;
+  if (std::isnan(x) || std::isnan(y)) return x + y;
+  const double ax = std::fabs(x);
+  if (std::isinf(y)) {
+    if (ax == 1) return 1.0;  // (-1)^±inf
+    return (ax < 1) == (y > 0) ? 0.0 : kInf;
+  }
+  const bool y_integer = std::trunc(y) == y;
+  const bool y_odd = y_integer && std::fabs(y) < 0x1p53 && std::fmod(y, 2.0) != 0;
+  if (x == 0 || std::isinf(x)) {
+    // 0^y and inf^y: 0 or inf, negative for an odd y and a negative x.
+    const double magnitude = (x == 0) == (y < 0) ? kInf : 0.0;
+    return y_odd ? std::copysign(magnitude, x) : magnitude;
+  }
+  if (x < 0 && !y_integer) return kNaN;
+  double v;
+  if (y == 1) {
+    v = ax;
+  } else if (y == 2) {
+    v = ax * ax;
+  } else if (y == -1) {
+    v = 1 / ax;
+  } else if (y == 0.5) {
+    v = std::sqrt(ax);
+  } else {
+    const DD l = log_dd({ax, 0});
+    const double estimate = l.hi * y;
+    if (estimate > 710) {
+      v = kInf;
+    } else if (estimate < -746) {
+      v = 0;
+    } else {
+      DD m;
+      const int k = exp_reduced(mul(l, y), m);
+      v = scaled(add(m, 1.0), k);
+    }
+  }
+  return x < 0 && y_odd ? -v : v;
+}
 
 }  // namespace fir::math
