@@ -7,6 +7,8 @@
 #include "engine/elementary.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace fir::math {
@@ -243,21 +245,101 @@ constexpr double kHalfPiPieces[] = {0x1.921fb00000000p+0,  0x1.5110a00000000p-22
 // ln 2 likewise, 42 bits a piece (k * piece exact for |k| < 2^11), 137 bits in all.
 constexpr double kLn2Pieces[] = {0x1.62e42fefa3800p-1, 0x1.ef35793c76000p-45, 0x1.cc01f97b57a08p-87};
 
-// ---- sin(pi t), cos(pi t) for 0 <= t <= 1/4, within about 0.55 ulp ----
+// ---- sin(pi x), cos(pi x) within about 0.53 ulp ----
 //
-// Series in t: sin(pi t) = pi t - (pi^3/6) t^3 + t^5 S(t^2), cos(pi t) = 1 - (pi^2/2) t^2 +
-// t^4 C(t^2). The leading terms are formed in double-double (the cubic term reaches 0.08 against
-// 0.71, the square 0.31), the rest, below 0.0054 and 0.016, in double.
+// |x| = n/64 + d, n the nearest integer to 64 |x|, |d| <= 1/128, both exact (64 |x| and its
+// distance to n are exact; beyond 2^45, |x| is first reduced modulo 2 by fmod, exactly). With
+// n = 32 q + j (mod 128), j in [0, 32), q the quadrant, and a = j/64:
+//   sin(pi (a + d)) = S + C sin(pi d) + S (cos(pi d) - 1),
+//   cos(pi (a + d)) = C - S sin(pi d) + C (cos(pi d) - 1),
+// S = sin(pi a), C = cos(pi a) from the table, and sin(pi |x|) = ±(sin or cos)(pi (a + d)) by q.
+// pi d is formed exactly (double-double): sin(pi (a + d)) is pi d alone near a = 0, and
+// cos(pi (a + d)) is -pi d alone near a = 1/2. C pi d is written pi d - (1 - C) pi d and S pi d
+// is pi d - (1 - S) pi d, so that the large parts, S + pi d and C - pi d, are exact sums. The
+// rest is at most 0.025 of the result, in double: the result is rounded once but for errors of
+// a few hundredths of an ulp.
 
-constexpr DD kSinPiT3 = {-0x1.4abbce625be53p+2, 0x1.05511c68476a8p-52};   // -pi^3/6
-constexpr DD kCosPiT2 = {-0x1.3bd3cc9be45dep+2, -0x1.692b71366cc04p-52};  // -pi^2/2
-// (-1)^k pi^(2k+1)/(2k+1)! for k = 2..9, and (-1)^k pi^(2k)/(2k)! for k = 2..9.
-constexpr double kSinPiPoly[] = {0x1.466bc6775aae2p+1,  -0x1.32d2cce62bd86p-1, 0x1.50783487ee782p-4,
-                                 -0x1.e3074fde8871fp-8, 0x1.e8f434d018d63p-12, -0x1.6fadb9f155744p-16,
-                                 0x1.aaec32af93359p-21, -0x1.8a404211f9547p-26};
-constexpr double kCosPiPoly[] = {0x1.03c1f081b5ac4p+2,  -0x1.55d3c7e3cbffap+0, 0x1.e1f506891babbp-3,
-                                 -0x1.a6d1f2a204a8cp-6, 0x1.f9d38a3763cc3p-10, -0x1.b6e24f44b128fp-14,
-                                 0x1.20c62c2f2d7f5p-18, -0x1.2a0c591af8314p-23};
+struct Turn {
+  double s_hi, s_lo;  // sin(pi j/64)
+  double c_hi, c_lo;  // cos(pi j/64)
+  double e;           // 1 - cos(pi j/64)
+  double f;           // 1 - sin(pi j/64)
+};
+constexpr Turn kTurns[] = {
+    {0x0.0p+0, 0x0.0p+0, 0x1.0000000000000p+0, 0x0.0p+0, 0x0.0p+0, 0x1.0000000000000p+0},
+    {0x1.91f65f10dd814p-5, -0x1.912bd0d569a90p-61, 0x1.ff621e3796d7ep-1, -0x1.c57bc2e24aa15p-57, 0x1.3bc390d250439p-10,
+     0x1.e6e09a0ef227fp-1},
+    {0x1.917a6bc29b42cp-4, -0x1.e2718d26ed688p-60, 0x1.fd88da3d12526p-1, -0x1.87df6378811c7p-55, 0x1.3b92e176d6d31p-8,
+     0x1.cdd0b287ac97bp-1},
+    {0x1.2c8106e8e613ap-3, 0x1.13000a89a11e0p-58, 0x1.fa7557f08a517p-1, -0x1.7a0a8ca13571fp-55, 0x1.62aa03dd6ba58p-7,
+     0x1.b4dfbe45c67b1p-1},
+    {0x1.8f8b83c69a60bp-3, -0x1.26d19b9ff8d82p-57, 0x1.f6297cff75cb0p-1, 0x1.562172a361fd3p-56, 0x1.3ad06011469fbp-6,
+     0x1.9c1d1f0e5967dp-1},
+    {0x1.f19f97b215f1bp-3, -0x1.42deef11da2c4p-57, 0x1.f0a7efb9230d7p-1, 0x1.52c7adc6b4989p-56, 0x1.eb0208db9e51bp-6,
+     0x1.83981a137a839p-1},
+    {0x1.294062ed59f06p-2, -0x1.5d28da2c4612dp-56, 0x1.e9f4156c62ddap-1, 0x1.760b1e2e3f81ep-55, 0x1.60bea939d225ap-5,
+     0x1.6b5fce895307dp-1},
+    {0x1.58f9a75ab1fddp-2, -0x1.efdc0d58cf620p-62, 0x1.e212104f686e5p-1, -0x1.014c76c126527p-55, 0x1.dedefb09791b4p-5,
+     0x1.53832c52a7012p-1},
+    {0x1.87de2a6aea963p-2, -0x1.72cedd3d5a610p-57, 0x1.d906bcf328d46p-1, 0x1.457e610231ac2p-56, 0x1.37ca1866b95cfp-4,
+     0x1.3c10eaca8ab4fp-1},
+    {0x1.b5d1009e15cc0p-2, 0x1.5b362cb974183p-57, 0x1.ced7af43cc773p-1, -0x1.e7b6bb5ab58aep-58, 0x1.894285e19c468p-4,
+     0x1.25177fb0f51a0p-1},
+    {0x1.e2b5d3806f63bp-2, 0x1.e0d891d3c6841p-58, 0x1.c38b2f180bdb1p-1, -0x1.6e0b1757c8d07p-56, 0x1.e3a6873fa1279p-4,
+     0x1.0ea5163fc84e2p-1},
+    {0x1.073879922ffeep-1, -0x1.a5a014347406cp-55, 0x1.b728345196e3ep-1, -0x1.bc69f324e6d61p-55, 0x1.235f2eb9a470ap-3,
+     0x1.f18f0cdba0025p-2},
+    {0x1.1c73b39ae68c8p-1, 0x1.b25dd267f6600p-55, 0x1.a9b66290ea1a3p-1, 0x1.9f630e8b6dac8p-60, 0x1.592675bc57974p-3,
+     0x1.c71898ca32e6fp-2},
+    {0x1.30ff7fce17035p-1, -0x1.efcc626f74a6fp-57, 0x1.9b3e047f38741p-1, -0x1.30ee286712474p-55, 0x1.9307ee031e2fdp-3,
+     0x1.9e010063d1f96p-2},
+    {0x1.44cf325091dd6p-1, 0x1.8076a2cfdc6b3p-57, 0x1.8bc806b151741p-1, -0x1.2c5e12ed1336dp-55, 0x1.d0dfe53aba2fdp-3,
+     0x1.76619b5edc454p-2},
+    {0x1.57d69348ceca0p-1, -0x1.75720992bfbb2p-55, 0x1.7b5df226aafafp-1, -0x1.0f537acdf0ad7p-56, 0x1.09441bb2aa0a2p-2,
+     0x1.5052d96e626c1p-2},
+    {0x1.6a09e667f3bcdp-1, -0x1.bdd3413b26456p-55, 0x1.6a09e667f3bcdp-1, -0x1.bdd3413b26456p-55, 0x1.2bec333018867p-2,
+     0x1.2bec333018867p-2},
+    {0x1.7b5df226aafafp-1, -0x1.0f537acdf0ad7p-56, 0x1.57d69348ceca0p-1, -0x1.75720992bfbb2p-55, 0x1.5052d96e626c1p-2,
+     0x1.09441bb2aa0a2p-2},
+    {0x1.8bc806b151741p-1, -0x1.2c5e12ed1336dp-55, 0x1.44cf325091dd6p-1, 0x1.8076a2cfdc6b3p-57, 0x1.76619b5edc454p-2,
+     0x1.d0dfe53aba2fdp-3},
+    {0x1.9b3e047f38741p-1, -0x1.30ee286712474p-55, 0x1.30ff7fce17035p-1, -0x1.efcc626f74a6fp-57, 0x1.9e010063d1f96p-2,
+     0x1.9307ee031e2fdp-3},
+    {0x1.a9b66290ea1a3p-1, 0x1.9f630e8b6dac8p-60, 0x1.1c73b39ae68c8p-1, 0x1.b25dd267f6600p-55, 0x1.c71898ca32e6fp-2,
+     0x1.592675bc57974p-3},
+    {0x1.b728345196e3ep-1, -0x1.bc69f324e6d61p-55, 0x1.073879922ffeep-1, -0x1.a5a014347406cp-55, 0x1.f18f0cdba0025p-2,
+     0x1.235f2eb9a470ap-3},
+    {0x1.c38b2f180bdb1p-1, -0x1.6e0b1757c8d07p-56, 0x1.e2b5d3806f63bp-2, 0x1.e0d891d3c6841p-58, 0x1.0ea5163fc84e2p-1,
+     0x1.e3a6873fa1279p-4},
+    {0x1.ced7af43cc773p-1, -0x1.e7b6bb5ab58aep-58, 0x1.b5d1009e15cc0p-2, 0x1.5b362cb974183p-57, 0x1.25177fb0f51a0p-1,
+     0x1.894285e19c468p-4},
+    {0x1.d906bcf328d46p-1, 0x1.457e610231ac2p-56, 0x1.87de2a6aea963p-2, -0x1.72cedd3d5a610p-57, 0x1.3c10eaca8ab4fp-1,
+     0x1.37ca1866b95cfp-4},
+    {0x1.e212104f686e5p-1, -0x1.014c76c126527p-55, 0x1.58f9a75ab1fddp-2, -0x1.efdc0d58cf620p-62, 0x1.53832c52a7012p-1,
+     0x1.dedefb09791b4p-5},
+    {0x1.e9f4156c62ddap-1, 0x1.760b1e2e3f81ep-55, 0x1.294062ed59f06p-2, -0x1.5d28da2c4612dp-56, 0x1.6b5fce895307dp-1,
+     0x1.60bea939d225ap-5},
+    {0x1.f0a7efb9230d7p-1, 0x1.52c7adc6b4989p-56, 0x1.f19f97b215f1bp-3, -0x1.42deef11da2c4p-57, 0x1.83981a137a839p-1,
+     0x1.eb0208db9e51bp-6},
+    {0x1.f6297cff75cb0p-1, 0x1.562172a361fd3p-56, 0x1.8f8b83c69a60bp-3, -0x1.26d19b9ff8d82p-57, 0x1.9c1d1f0e5967dp-1,
+     0x1.3ad06011469fbp-6},
+    {0x1.fa7557f08a517p-1, -0x1.7a0a8ca13571fp-55, 0x1.2c8106e8e613ap-3, 0x1.13000a89a11e0p-58, 0x1.b4dfbe45c67b1p-1,
+     0x1.62aa03dd6ba58p-7},
+    {0x1.fd88da3d12526p-1, -0x1.87df6378811c7p-55, 0x1.917a6bc29b42cp-4, -0x1.e2718d26ed688p-60, 0x1.cdd0b287ac97bp-1,
+     0x1.3b92e176d6d31p-8},
+    {0x1.ff621e3796d7ep-1, -0x1.c57bc2e24aa15p-57, 0x1.91f65f10dd814p-5, -0x1.912bd0d569a90p-61, 0x1.e6e09a0ef227fp-1,
+     0x1.3bc390d250439p-10},
+};
+
+// sin(pi d) - pi d = d^3 (k3 + k5 d^2 + k7 d^4) and cos(pi d) - 1 = d^2 (k2 + k4 d^2 + k6 d^4 +
+// k8 d^6), k_n = ±pi^n/n!.
+constexpr double kPiD3 = -0x1.4abbce625be53p+2;
+constexpr double kPiD5 = 0x1.466bc6775aae2p+1;
+constexpr double kPiD7 = -0x1.32d2cce62bd86p-1;
+constexpr double kPiD2 = -0x1.3bd3cc9be45dep+2;
+constexpr double kPiD4 = 0x1.03c1f081b5ac4p+2;
+constexpr double kPiD6 = -0x1.55d3c7e3cbffap+0;
+constexpr double kPiD8 = 0x1.e1f506891babbp-3;
 
 // Constants split once (Veltkamp), for exact products with them.
 struct Halves {
@@ -270,100 +352,62 @@ constexpr Halves halves(double a) {
   return {hi, a - hi};
 }
 constexpr Halves kPiHalves = halves(kPiDD.hi);
-constexpr Halves kSinPiT3Halves = halves(kSinPiT3.hi);
-constexpr Halves kCosPiT2Halves = halves(kCosPiT2.hi);
 
 // a * b - fl(a * b) for the split a and b.
 inline double product_error(Halves a, Halves b, double p) {
   return ((a.hi * b.hi - p) + a.hi * b.lo + a.lo * b.hi) + a.lo * b.lo;
 }
 
-inline double poly8(const double (&c)[8], double z) {
-  return c[0] + z * (c[1] + z * (c[2] + z * (c[3] + z * (c[4] + z * (c[5] + z * (c[6] + z * c[7]))))));
-}
+constexpr double kRoundingShift = 0x1.8p52;  // y + shift - shift: y rounded to an integer
 
-// t split, and t^2 = sq + sq_lo exactly (0 <= t <= 1/4, no underflow for t >= 2^-500).
-struct Powers {
-  Halves t;
-  double sq;
-  double sq_lo;
+// |x| = n/64 + d as above, for |x| >= 2^-900 (below, the products would lose their low parts
+// to underflow) and |x| < 2^45 (beyond, |x| mod 2 is taken first): the table's row for j, the quadrant q (pi |x| = q
+// pi/2 + pi (a + d) modulo 2 pi), pi d = p + tail - ..., and the series in d.
+struct Reduced {
+  const Turn* row;
+  unsigned quadrant;
+  double p;     // pi d rounded
+  double tail;  // sin(pi d) - p
+  double cm1;   // cos(pi d) - 1
 };
 
-inline Powers powers(double t) {
-  const Halves h = halves(t);
-  const double sq = t * t;
-  return {h, sq, product_error(h, h, sq)};
+// a = |x| in [2^-900, 2^45) (64 a below 2^51, for the rounding shift).
+inline Reduced reduce_turns(double a) {
+  const double a64 = a * 64;
+  const double shifted = a64 + kRoundingShift;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  const unsigned n = static_cast<unsigned>(bits) & 127u;  // the integer's low bits
+  const double d = (a64 - (shifted - kRoundingShift)) * (1.0 / 64);
+  const double p = kPiDD.hi * d;
+  const double p_lo = product_error(kPiHalves, halves(d), p) + kPiDD.lo * d;
+  const double d2 = d * d;
+  return {&kTurns[n & 31u], n >> 5, p, p_lo + d * d2 * (kPiD3 + d2 * (kPiD5 + d2 * kPiD7)),
+          d2 * (kPiD2 + d2 * (kPiD4 + d2 * (kPiD6 + d2 * kPiD8)))};
 }
 
-inline double sin_pi_kernel(double t, const Powers& w) {
-  // pi t and t^3 = t * t^2 in double-double
-  const double p = kPiDD.hi * t;
-  const double p_lo = product_error(kPiHalves, w.t, p) + kPiDD.lo * t;
-  const Halves sq = halves(w.sq);
-  const double cube = w.sq * t;
-  const double cube_lo = product_error(sq, w.t, cube) + w.sq_lo * t;
-  // -(pi^3/6) t^3 in double-double
-  const double c = kSinPiT3.hi * cube;
-  const double c_lo = product_error(kSinPiT3Halves, halves(cube), c) + kSinPiT3.hi * cube_lo + kSinPiT3.lo * cube;
-  const DD s = fast_two_sum(p, c);
-  return s.hi + (s.lo + ((p_lo + c_lo) + cube * w.sq * poly8(kSinPiPoly, w.sq)));
+// sin(pi (a + d)) and cos(pi (a + d)).
+inline double sin_turns(const Reduced& r) {
+  const Turn& t = *r.row;
+  const DD sa = fast_two_sum(t.s_hi, r.p);  // |S| >= |pi d| but for j = 0, where S = 0
+  return sa.hi + (sa.lo + ((t.s_lo + t.c_hi * r.tail) + (t.s_hi * r.cm1 - t.e * r.p)));
 }
 
-inline double cos_pi_kernel(const Powers& w) {
-  // -(pi^2/2) t^2 in double-double
-  const double c = kCosPiT2.hi * w.sq;
-  const double c_lo = product_error(kCosPiT2Halves, halves(w.sq), c) + kCosPiT2.hi * w.sq_lo + kCosPiT2.lo * w.sq;
-  const DD s = fast_two_sum(1.0, c);
-  return s.hi + (s.lo + (c_lo + w.sq * w.sq * poly8(kCosPiPoly, w.sq)));
+inline double cos_turns(const Reduced& r) {
+  const Turn& t = *r.row;
+  const DD ca = fast_two_sum(t.c_hi, -r.p);  // |C| >= |pi d|
+  return ca.hi + (ca.lo + ((t.c_lo - t.s_hi * r.tail) + (t.c_hi * r.cm1 + t.f * r.p)));
 }
 
-// sin(pi t) for t below 2^-900, where t^3 vanishes and the products would lose their low parts
-// to underflow: pi t formed at t 2^200, then scaled back with a single rounding.
-double tiny_sin_pi(double t) {
-  const double ts = t * 0x1p200;
-  const double p = kPiDD.hi * ts;
-  const double p_lo = product_error(kPiHalves, halves(ts), p) + kPiDD.lo * ts;
+// sin(pi x) for |x| below 2^-900: pi x formed at x 2^200, then scaled back with one rounding.
+double tiny_sin_pi(double x) {
+  const double xs = x * 0x1p200;
+  const double p = kPiDD.hi * xs;
+  const double p_lo = product_error(kPiHalves, halves(xs), p) + kPiDD.lo * xs;
   return scaled(fast_two_sum(p, p_lo), -200);
 }
 
-inline double sin_pi_of(double t) { return t < 0x1p-900 ? tiny_sin_pi(t) : sin_pi_kernel(t, powers(t)); }
-inline double cos_pi_of(double t) { return cos_pi_kernel(powers(t)); }
-
-// x = 2n + r, folded to t in [0, 1/4], all exactly: x mod 2 by x - 2 trunc(x/2) (a difference
-// of two multiples of ulp(x), smaller than 2), then 1 - r, r - 1, 2 - r and 1/2 - r by
-// Sterbenz's lemma. sin(pi x) = ±(swap ? cos : sin)(pi t), cos(pi x) = ±(swap ? sin : cos)(pi t).
-struct Folded {
-  double t;
-  bool swap;
-  bool sin_negative;
-  bool cos_negative;
-};
-
-inline Folded fold(double x) {
-  const double a = std::fabs(x);
-  double r = a - 2 * std::trunc(a * 0.5);  // [0, 2)
-  Folded f{0, false, x < 0, false};
-  if (r >= 1) {
-    f.sin_negative = !f.sin_negative;
-    if (r <= 1.5) {
-      r = r - 1;
-      f.cos_negative = true;
-    } else {
-      r = 2 - r;
-    }
-  } else if (r > 0.5) {
-    r = 1 - r;
-    f.cos_negative = true;
-  }
-  if (r > 0.25) {
-    r = 0.5 - r;
-    f.swap = true;
-  }
-  f.t = r;
-  return f;
-}
-
-// -v or v; + 0.0 turns the zeros at the integers (sin) and half-integers (cos) into +0.
+// v or -v; + 0.0 turns the zeros at the integers (sin) and half-integers (cos) into +0.
 inline double signed_value(double v, bool negative) { return (negative ? -v : v) + 0.0; }
 
 // ---- sin and cos of radians in double-double ----
@@ -432,37 +476,59 @@ DD asin_dd(DD z) {
   return add(mul(mul(z, z2), series(kAsinSeries, 26, z2)), z);
 }
 
+// The three rare cases: NaN or infinite x (NaN), |x| below 2^-900 (sin pi x = pi x, cos = 1),
+// and |x| beyond 2^45 (|x| mod 2, exact, is reduced instead). False when the result is set.
+bool in_turns_range(double x, double& a, double& s, double& c) {
+  if (!std::isfinite(x)) {
+    s = c = x - x;
+    return false;
+  }
+  if (a < 0x1p-900) {
+    s = tiny_sin_pi(x) + 0.0;  // + 0.0: sin_pi(-0) = +0
+    c = 1.0;
+    return false;
+  }
+  a = std::fmod(a, 2.0);
+  return true;
+}
+
+// sin(pi (q/2 + t)) = sin, cos, -sin, -cos of pi t for q = 0, 1, 2, 3; cos(pi (q/2 + t)) = cos,
+// -sin, -cos, sin.
+inline bool sin_negative(unsigned q, double x) { return ((q >> 1) & 1u) != (x < 0); }
+inline bool cos_negative(unsigned q) { return ((q + 1) >> 1 & 1u) != 0; }
+
 }  // namespace
 
 double sin_pi(double x) {
-  if (!std::isfinite(x)) return x - x;
-  const Folded f = fold(x);
-  return signed_value(f.swap ? cos_pi_of(f.t) : sin_pi_of(f.t), f.sin_negative);
+  double a = std::fabs(x);
+  if (!(a >= 0x1p-900 && a < 0x1p45)) {
+    double s, c;
+    if (!in_turns_range(x, a, s, c)) return s;
+  }
+  const Reduced r = reduce_turns(a);
+  return signed_value(r.quadrant & 1u ? cos_turns(r) : sin_turns(r), sin_negative(r.quadrant, x));
 }
 
 double cos_pi(double x) {
-  if (!std::isfinite(x)) return x - x;
-  const Folded f = fold(x);
-  return signed_value(f.swap ? sin_pi_of(f.t) : cos_pi_of(f.t), f.cos_negative);
+  double a = std::fabs(x);
+  if (!(a >= 0x1p-900 && a < 0x1p45)) {
+    double s, c;
+    if (!in_turns_range(x, a, s, c)) return c;
+  }
+  const Reduced r = reduce_turns(a);
+  return signed_value(r.quadrant & 1u ? sin_turns(r) : cos_turns(r), cos_negative(r.quadrant));
 }
 
 void sin_cos_pi(double x, double& s, double& c) {
-  if (!std::isfinite(x)) {
-    s = c = x - x;
-    return;
+  double a = std::fabs(x);
+  if (!(a >= 0x1p-900 && a < 0x1p45)) {
+    if (!in_turns_range(x, a, s, c)) return;
   }
-  const Folded f = fold(x);
-  double sv, cv;
-  if (f.t < 0x1p-900) {
-    sv = tiny_sin_pi(f.t);
-    cv = 1;
-  } else {
-    const Powers w = powers(f.t);
-    sv = sin_pi_kernel(f.t, w);
-    cv = cos_pi_kernel(w);
-  }
-  s = signed_value(f.swap ? cv : sv, f.sin_negative);
-  c = signed_value(f.swap ? sv : cv, f.cos_negative);
+  const Reduced r = reduce_turns(a);
+  const double sv = sin_turns(r);
+  const double cv = cos_turns(r);
+  s = signed_value(r.quadrant & 1u ? cv : sv, sin_negative(r.quadrant, x));
+  c = signed_value(r.quadrant & 1u ? sv : cv, cos_negative(r.quadrant));
 }
 
 double sin(double x) {

@@ -6,7 +6,7 @@
 // no other C library function, no long double, no fused multiply-add.
 //
 // sin_pi and cos_pi sit on the engine's hot paths: fast, within one unit in the last place
-// (0.55 measured). The others are evaluated in double-double arithmetic and rounded once:
+// (0.54 measured). The others are evaluated in double-double arithmetic and rounded once:
 // correctly rounded but for arguments whose value lies within about 2^-100 of a rounding
 // boundary (2^-96 for pow where |y log x| nears 700). NaN and infinite arguments give what
 // C's functions give (NaN for sin, cos and tan of an infinity).
