@@ -50,6 +50,23 @@ inline void split(double a, double& hi, double& lo) {
   lo = a - hi;
 }
 
+// The halves of a (|a| below 2^995), for exact products; constants are split once, at compile
+// time.
+struct Halves {
+  double hi;
+  double lo;
+};
+constexpr Halves halves(double a) {
+  const double t = kSplitter * a;
+  const double hi = t - (t - a);
+  return {hi, a - hi};
+}
+
+// a * b - fl(a * b) for the split a and b.
+inline double product_error(Halves a, Halves b, double p) {
+  return ((a.hi * b.hi - p) + a.hi * b.lo + a.lo * b.hi) + a.lo * b.lo;
+}
+
 // a * b = p.hi + p.lo exactly (but for underflow).
 inline DD two_prod(double a, double b) {
   const double p = a * b;
@@ -108,14 +125,22 @@ DD sqrt_dd(double w) {
   return fast_two_sum(h, e / (2 * h));
 }
 
-// sum c[i] z^i with the first `exact` coefficients in double-double and the rest (terms too
-// small for their low parts to count) in double.
+// sum c[i] z^i (|z| < 1) with the first `exact` coefficients in double-double and the rest
+// (terms too small for their low parts to count) in double. Each step acc z + c[i] is one
+// rounding of the product's and the sum's low parts: |acc z| stays well below |c[i]| (the
+// coefficients fall, z is small), so the sum cancels nothing.
 template <int N>
 DD series(const DD (&c)[N], int exact, DD z) {
   double tail = c[N - 1].hi;
   for (int i = N - 2; i >= exact; --i) tail = tail * z.hi + c[i].hi;
+  const Halves zh = halves(z.hi);
   DD acc{tail, 0};
-  for (int i = exact - 1; i >= 0; --i) acc = add(mul(acc, z), c[i]);
+  for (int i = exact - 1; i >= 0; --i) {
+    const double p = acc.hi * z.hi;
+    const double p_lo = product_error(halves(acc.hi), zh, p) + (acc.hi * z.lo + acc.lo * z.hi);
+    const DD s = two_sum(c[i].hi, p);
+    acc = fast_two_sum(s.hi, s.lo + (p_lo + c[i].lo));
+  }
   return acc;
 }
 
@@ -341,22 +366,7 @@ constexpr double kPiD4 = 0x1.03c1f081b5ac4p+2;
 constexpr double kPiD6 = -0x1.55d3c7e3cbffap+0;
 constexpr double kPiD8 = 0x1.e1f506891babbp-3;
 
-// Constants split once (Veltkamp), for exact products with them.
-struct Halves {
-  double hi;
-  double lo;
-};
-constexpr Halves halves(double a) {
-  const double t = kSplitter * a;
-  const double hi = t - (t - a);
-  return {hi, a - hi};
-}
 constexpr Halves kPiHalves = halves(kPiDD.hi);
-
-// a * b - fl(a * b) for the split a and b.
-inline double product_error(Halves a, Halves b, double p) {
-  return ((a.hi * b.hi - p) + a.hi * b.lo + a.lo * b.hi) + a.lo * b.lo;
-}
 
 constexpr double kRoundingShift = 0x1.8p52;  // y + shift - shift: y rounded to an integer
 
