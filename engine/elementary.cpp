@@ -264,7 +264,7 @@ constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kInvLn2 = 0x1.71547652b82fep+0;
 
 // pi/2 as consecutive pieces of its binary expansion, 21 bits each but the last: k * piece is
-// exact for |k| < 2^31, and x - k pi/2 loses nothing to cancellation (158 bits of pi/2).
+// exact for |k| < 2^32, and x - k pi/2 loses nothing to cancellation (158 bits of pi/2).
 constexpr double kHalfPiPieces[] = {0x1.921fb00000000p+0,  0x1.5110a00000000p-22, 0x1.4611a00000000p-42,
                                     0x1.898cc00000000p-64, 0x1.45c0400000000p-86, 0x1.707344a409382p-105};
 // ln 2 likewise, 42 bits a piece (k * piece exact for |k| < 2^11), 137 bits in all.
@@ -422,8 +422,11 @@ inline double signed_value(double v, bool negative) { return (negative ? -v : v)
 
 // ---- sin and cos of radians in double-double ----
 
-// x = k pi/2 + r; returns k mod 4.
+// x = k pi/2 + r; returns k mod 4. From 2^32 on (where k * piece would no longer be exact), x is
+// first replaced by x mod 2 pi's double (exact, fmod): the same doubles everywhere, but not
+// sin x's digits.
 int reduce_half_pi(double x, DD& r) {
+  if (std::fabs(x) >= 0x1p32) x = std::fmod(x, 4 * kHalfPiDD.hi);
   const double k = std::nearbyint(x * kTwoOverPi);
   double hi = x;
   double lo = 0;

@@ -20,8 +20,8 @@ double sin_pi(double x);
 double cos_pi(double x);
 void sin_cos_pi(double x, double& s, double& c);  // the doubles of sin_pi(x) and cos_pi(x)
 
-// Radians, reduced by 158 bits of pi/2: accurate for |x| up to 2^30; beyond, the result is
-// still the same on every platform but its digits are not sin x's.
+// Radians, reduced by 158 bits of pi/2: accurate for |x| below 2^32. Beyond, x is first reduced
+// modulo 2 pi's nearest double: the same doubles on every platform, but not sin x's digits.
 double sin(double x);
 double cos(double x);
 double tan(double x);

@@ -74,7 +74,7 @@ std::vector<std::string> lines() {
   const std::vector<double> turns = two(
       n, [&] { return s.uniform(-4, 4); }, [&] { return s.log_uniform(-60, 40, true); });
   const std::vector<double> radians = two(
-      n, [&] { return s.uniform(-10, 10); }, [&] { return s.log_uniform(-40, 30, true); });
+      n, [&] { return s.uniform(-10, 10); }, [&] { return s.log_uniform(-40, 64, true); });
   const std::vector<Unary> unary = {
       {"sin_pi", fm::sin_pi, turns},
       {"cos_pi", fm::cos_pi, turns},

@@ -156,6 +156,17 @@ TEST(Elementary, ExactValuesAndSpecialCases) {
   for (const Exact& c : cases) EXPECT_TRUE(same(c.value, c.expected)) << c.call << " = " << c.value;
 }
 
+// Beyond 2^32 the radians are reduced modulo 2 pi's double: not sin x's digits, but values of a
+// sine and a cosine of one angle.
+TEST(Elementary, HugeRadiansGiveSineAndCosineValues) {
+  for (const double x : {0x1p32, -1e20, 1e300, std::numeric_limits<double>::max()}) {
+    const double s = fm::sin(x), c = fm::cos(x);
+    EXPECT_TRUE(std::fabs(s) <= 1 && std::fabs(c) <= 1 && std::fabs(s * s + c * c - 1) < 1e-15)
+        << "x = " << x << ": sin " << s << ", cos " << c;
+    EXPECT_NEAR(fm::tan(x), s / c, 1e-14 * std::fabs(s / c)) << "x = " << x;
+  }
+}
+
 // sin_cos_pi gives the doubles of sin_pi and cos_pi.
 TEST(Elementary, SinCosPiIsSinPiAndCosPi) {
   std::mt19937_64 gen(7);
@@ -243,7 +254,7 @@ TEST(Elementary, CorrectlyRoundedAgainstMpfr) {
        fm::sin,
        mpfr_sin,
        {{R::kUniform, -10, 10},
-        {R::kLog, 0x1p-40, 0x1p30},
+        {R::kLog, 0x1p-40, 0x1p32},
         {R::kNear, pio2, 1e-9},
         {R::kNear, 2 * pio2, 1e-12},
         {R::kNear, 1e6 * pio2, 1e-15},
@@ -252,7 +263,7 @@ TEST(Elementary, CorrectlyRoundedAgainstMpfr) {
        fm::cos,
        mpfr_cos,
        {{R::kUniform, -10, 10},
-        {R::kLog, 0x1p-40, 0x1p30},
+        {R::kLog, 0x1p-40, 0x1p32},
         {R::kNear, pio2, 1e-9},
         {R::kNear, 3 * pio2, 1e-12},
         {R::kNear, 0x1p-20, 1}}},
@@ -260,7 +271,7 @@ TEST(Elementary, CorrectlyRoundedAgainstMpfr) {
        fm::tan,
        mpfr_tan,
        {{R::kUniform, -10, 10},
-        {R::kLog, 0x1p-40, 0x1p30},
+        {R::kLog, 0x1p-40, 0x1p32},
         {R::kNear, pio2, 1e-9},
         {R::kNear, 2 * pio2, 1e-9},
         {R::kNear, 0.7853981633974483, 1e-3}}},
