@@ -185,7 +185,7 @@ constexpr DD kCosSeries[] = {
     {-0x1.88e85fc6a4e5ap-89, 0x1.71c37ebd16540p-143},
     {0x1.0a18a2635085dp-98, 0x1.b9e2e28e1aa54p-153},
 };
-// exp r = 1 + r + r^2 sum kExpSeries[i] r^i: 1 / (i+2)!
+// expm1 r = r + r^2 sum kExpSeries[i] r^i: 1 / (i+2)! (|r| <= ln 2 / 128)
 constexpr DD kExpSeries[] = {
     {0x1.0000000000000p-1, 0x0.0p+0},
     {0x1.5555555555555p-3, 0x1.5555555555555p-57},
@@ -196,20 +196,6 @@ constexpr DD kExpSeries[] = {
     {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
     {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
     {0x1.27e4fb7789f5cp-22, 0x1.cbbc05b4fa99ap-76},
-    {0x1.ae64567f544e4p-26, -0x1.c062e06d1f209p-80},
-    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
-    {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
-    {0x1.93974a8c07c9dp-37, 0x1.05d6f8a2efd1fp-92},
-    {0x1.ae7f3e733b81fp-41, 0x1.1d8656b0ee8cbp-97},
-    {0x1.ae7f3e733b81fp-45, 0x1.1d8656b0ee8cbp-101},
-    {0x1.952c77030ad4ap-49, 0x1.ac981465ddc6cp-103},
-    {0x1.6827863b97d97p-53, 0x1.eec01221a8b0bp-107},
-    {0x1.2f49b46814157p-57, 0x1.2650f61dbdcb4p-112},
-    {0x1.e542ba4020225p-62, 0x1.ea72b4afe3c2fp-120},
-    {0x1.71b8ef6dcf572p-66, -0x1.d043ae40c4647p-120},
-    {0x1.0ce396db7f853p-70, -0x1.aebcdbd20331cp-124},
-    {0x1.761b41316381ap-75, -0x1.3423c7d91404fp-130},
-    {0x1.f2cf01972f578p-80, -0x1.9ada5fcc1ab14p-135},
 };
 // asin z = z + z^3 sum kAsinSeries[i] z^(2i): (2n)! / (4^n (n!)^2 (2n+1)), n = i+1
 constexpr DD kAsinSeries[] = {
@@ -261,13 +247,82 @@ constexpr DD kPiDD = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
 constexpr DD kHalfPiDD = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 constexpr DD kLog10eDD = {0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};  // 1 / ln 10
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-constexpr double kInvLn2 = 0x1.71547652b82fep+0;
+constexpr double k64OverLn2 = 0x1.71547652b82fep+6;
+// 2^(j/64), j = 0..63
+constexpr DD kExp2Table[] = {
+    {0x1.0000000000000p+0, 0x0.0p+0},
+    {0x1.02c9a3e778061p+0, -0x1.19083535b085dp-56},
+    {0x1.059b0d3158574p+0, 0x1.d73e2a475b465p-55},
+    {0x1.0874518759bc8p+0, 0x1.186be4bb284ffp-57},
+    {0x1.0b5586cf9890fp+0, 0x1.8a62e4adc610bp-54},
+    {0x1.0e3ec32d3d1a2p+0, 0x1.03a1727c57b53p-59},
+    {0x1.11301d0125b51p+0, -0x1.6c51039449b3ap-54},
+    {0x1.1429aaea92de0p+0, -0x1.32fbf9af1369ep-54},
+    {0x1.172b83c7d517bp+0, -0x1.19041b9d78a76p-55},
+    {0x1.1a35beb6fcb75p+0, 0x1.e5b4c7b4968e4p-55},
+    {0x1.1d4873168b9aap+0, 0x1.e016e00a2643cp-54},
+    {0x1.2063b88628cd6p+0, 0x1.dc775814a8495p-55},
+    {0x1.2387a6e756238p+0, 0x1.9b07eb6c70573p-54},
+    {0x1.26b4565e27cddp+0, 0x1.2bd339940e9d9p-55},
+    {0x1.29e9df51fdee1p+0, 0x1.612e8afad1255p-55},
+    {0x1.2d285a6e4030bp+0, 0x1.0024754db41d5p-54},
+    {0x1.306fe0a31b715p+0, 0x1.6f46ad23182e4p-55},
+    {0x1.33c08b26416ffp+0, 0x1.32721843659a6p-54},
+    {0x1.371a7373aa9cbp+0, -0x1.63aeabf42eae2p-54},
+    {0x1.3a7db34e59ff7p+0, -0x1.5e436d661f5e3p-56},
+    {0x1.3dea64c123422p+0, 0x1.ada0911f09ebcp-55},
+    {0x1.4160a21f72e2ap+0, -0x1.ef3691c309278p-58},
+    {0x1.44e086061892dp+0, 0x1.89b7a04ef80d0p-59},
+    {0x1.486a2b5c13cd0p+0, 0x1.3c1a3b69062f0p-56},
+    {0x1.4bfdad5362a27p+0, 0x1.d4397afec42e2p-56},
+    {0x1.4f9b2769d2ca7p+0, -0x1.4b309d25957e3p-54},
+    {0x1.5342b569d4f82p+0, -0x1.07abe1db13cadp-55},
+    {0x1.56f4736b527dap+0, 0x1.9bb2c011d93adp-54},
+    {0x1.5ab07dd485429p+0, 0x1.6324c054647adp-54},
+    {0x1.5e76f15ad2148p+0, 0x1.ba6f93080e65ep-54},
+    {0x1.6247eb03a5585p+0, -0x1.383c17e40b497p-54},
+    {0x1.6623882552225p+0, -0x1.bb60987591c34p-54},
+    {0x1.6a09e667f3bcdp+0, -0x1.bdd3413b26456p-54},
+    {0x1.6dfb23c651a2fp+0, -0x1.bbe3a683c88abp-57},
+    {0x1.71f75e8ec5f74p+0, -0x1.16e4786887a99p-55},
+    {0x1.75feb564267c9p+0, -0x1.0245957316dd3p-54},
+    {0x1.7a11473eb0187p+0, -0x1.41577ee04992fp-55},
+    {0x1.7e2f336cf4e62p+0, 0x1.05d02ba15797ep-56},
+    {0x1.82589994cce13p+0, -0x1.d4c1dd41532d8p-54},
+    {0x1.868d99b4492edp+0, -0x1.fc6f89bd4f6bap-54},
+    {0x1.8ace5422aa0dbp+0, 0x1.6e9f156864b27p-54},
+    {0x1.8f1ae99157736p+0, 0x1.5cc13a2e3976cp-55},
+    {0x1.93737b0cdc5e5p+0, -0x1.75fc781b57ebcp-57},
+    {0x1.97d829fde4e50p+0, -0x1.d185b7c1b85d1p-54},
+    {0x1.9c49182a3f090p+0, 0x1.c7c46b071f2bep-56},
+    {0x1.a0c667b5de565p+0, -0x1.359495d1cd533p-54},
+    {0x1.a5503b23e255dp+0, -0x1.d2f6edb8d41e1p-54},
+    {0x1.a9e6b5579fdbfp+0, 0x1.0fac90ef7fd31p-54},
+    {0x1.ae89f995ad3adp+0, 0x1.7a1cd345dcc81p-54},
+    {0x1.b33a2b84f15fbp+0, -0x1.2805e3084d708p-57},
+    {0x1.b7f76f2fb5e47p+0, -0x1.5584f7e54ac3bp-56},
+    {0x1.bcc1e904bc1d2p+0, 0x1.23dd07a2d9e84p-55},
+    {0x1.c199bdd85529cp+0, 0x1.11065895048ddp-55},
+    {0x1.c67f12e57d14bp+0, 0x1.2884dff483cadp-54},
+    {0x1.cb720dcef9069p+0, 0x1.503cbd1e949dbp-56},
+    {0x1.d072d4a07897cp+0, -0x1.cbc3743797a9cp-54},
+    {0x1.d5818dcfba487p+0, 0x1.2ed02d75b3707p-55},
+    {0x1.da9e603db3285p+0, 0x1.c2300696db532p-54},
+    {0x1.dfc97337b9b5fp+0, -0x1.1a5cd4f184b5cp-54},
+    {0x1.e502ee78b3ff6p+0, 0x1.39e8980a9cc8fp-55},
+    {0x1.ea4afa2a490dap+0, -0x1.e9c23179c2893p-54},
+    {0x1.efa1bee615a27p+0, 0x1.dc7f486a4b6b0p-54},
+    {0x1.f50765b6e4540p+0, 0x1.9d3e12dd8a18bp-54},
+    {0x1.fa7c1819e90d8p+0, 0x1.74853f3a5931ep-55},
+};
 
 // pi/2 as consecutive pieces of its binary expansion, 21 bits each but the last: k * piece is
 // exact for |k| < 2^32, and x - k pi/2 loses nothing to cancellation (158 bits of pi/2).
 constexpr double kHalfPiPieces[] = {0x1.921fb00000000p+0,  0x1.5110a00000000p-22, 0x1.4611a00000000p-42,
                                     0x1.898cc00000000p-64, 0x1.45c0400000000p-86, 0x1.707344a409382p-105};
-// ln 2 likewise, 42 bits a piece (k * piece exact for |k| < 2^11), 137 bits in all.
+// ln 2 likewise, 42 bits a piece (k * piece exact for |k| < 2^11), 137 bits in all, and ln 2 / 64
+// in pieces of 36 bits (k * piece exact for |k| < 2^17), 125 bits in all.
+constexpr double kLn2By64Pieces[] = {0x1.62e42fefa0000p-7, 0x1.cf79abc900000p-46, 0x1.c7673007e5ed6p-79};
 constexpr double kLn2Pieces[] = {0x1.62e42fefa3800p-1, 0x1.ef35793c76000p-45, 0x1.cc01f97b57a08p-87};
 
 // ---- sin(pi x), cos(pi x) within about 0.53 ulp ----
@@ -447,18 +502,29 @@ DD cos_dd(DD r2) { return add(mul(r2, series(kCosSeries, 9, r2)), 1.0); }
 
 // ---- exp and log in double-double ----
 
-// exp(x) = 2^k (1 + m) with |m| < 0.42 (m = expm1 of the reduced argument); x.hi within
-// [-1100 ln 2, 1100 ln 2]. Returns k.
-int exp_reduced(DD x, DD& m) {
-  const double k = std::nearbyint(x.hi * kInvLn2);
-  const DD s1 = two_sum(x.hi, -(k * kLn2Pieces[0]));
-  const DD s2 = two_sum(s1.hi, -(k * kLn2Pieces[1]));
-  const DD p = two_prod(k, kLn2Pieces[2]);
+// exp(x) = 2^k 2^(j/64) (1 + m), x = (64 k + j) ln 2 / 64 + r, |r| <= ln 2 / 128, m = expm1 r,
+// for x.hi within [-1100 ln 2, 1100 ln 2]. Returns k; sets j and m.
+int exp_reduced(DD x, int& j, DD& m) {
+  const double kk = std::nearbyint(x.hi * k64OverLn2);
+  const DD s1 = two_sum(x.hi, -(kk * kLn2By64Pieces[0]));
+  const DD s2 = two_sum(s1.hi, -(kk * kLn2By64Pieces[1]));
+  const DD p = two_prod(kk, kLn2By64Pieces[2]);
   const DD s3 = two_sum(s2.hi, -p.hi);
   const DD r = two_sum(s3.hi, (((s1.lo + s2.lo) + s3.lo) - p.lo) + x.lo);
   const DD r2 = mul(r, r);
-  m = add(mul(r2, series(kExpSeries, 11, r)), r);
-  return static_cast<int>(k);
+  m = add(mul(r2, series(kExpSeries, 4, r)), r);
+  const int n = static_cast<int>(kk);
+  j = n & 63;
+  return (n - j) / 64;
+}
+
+// exp(x) / 2^k in double-double, k returned.
+int exp_scaled(DD x, DD& v) {
+  int j = 0;
+  DD m;
+  const int k = exp_reduced(x, j, m);
+  v = add(mul(kExp2Table[j], m), kExp2Table[j]);
+  return k;
 }
 
 // log(a) for a positive, finite double-double: a = 2^e (m + ml), m in [sqrt(1/2), sqrt(2)),
@@ -598,9 +664,9 @@ double exp(double x) {
   if (std::isnan(x)) return x;
   if (x > 710) return kInf;
   if (x < -746) return 0;
-  DD m;
-  const int k = exp_reduced({x, 0}, m);
-  return scaled(add(m, 1.0), k);
+  DD v;
+  const int k = exp_scaled({x, 0}, v);
+  return scaled(v, k);
 }
 
 double expm1(double x) {
@@ -608,13 +674,15 @@ double expm1(double x) {
   if (std::fabs(x) < 0x1p-54) return x;  // x + x^2/2 rounds to x (and keeps -0)
   if (x > 710) return kInf;
   if (x < -40) return -1.0;  // -1 + exp(x), exp(x) < 2^-57
+  int j = 0;
   DD m;
-  const int k = exp_reduced({x, 0}, m);
-  if (k == 0) return m.hi + m.lo;
-  if (k > 1000) return scaled(add(m, 1.0), k);  // the -1 is far below the last place
-  // 2^k m + (2^k - 1), both exact in double-double.
-  const DD v = add(DD{std::ldexp(m.hi, k), std::ldexp(m.lo, k)}, two_sum(std::ldexp(1.0, k), -1.0));
-  return v.hi + v.lo;
+  const int k = exp_reduced({x, 0}, j, m);
+  if (k == 0 && j == 0) return m.hi + m.lo;
+  const DD t = kExp2Table[j];
+  if (k > 1000) return scaled(add(mul(t, m), t), k);  // the -1 is far below the last place
+  // 2^k (T - 2^-k + T m): T - 2^-k is exact where it cancels (k = 0 or -1, Sterbenz).
+  const DD v = add(add(two_sum(t.hi, -std::ldexp(1.0, -k)), t.lo), mul(t, m));
+  return std::ldexp(v.hi + v.lo, k);
 }
 
 double log(double x) {
@@ -678,9 +746,9 @@ double pow(double x, double y) {
     } else if (estimate < -746) {
       v = 0;
     } else {
-      DD m;
-      const int k = exp_reduced(mul(l, y), m);
-      v = scaled(add(m, 1.0), k);
+      DD e;
+      const int k = exp_scaled(mul(l, y), e);
+      v = scaled(e, k);
     }
   }
   return x < 0 && y_odd ? -v : v;
