@@ -311,7 +311,7 @@ constexpr double kHalfPiPieces[] = {0x1.921fb00000000p+0,  0x1.5110a00000000p-22
 constexpr double kLn2By64Pieces[] = {0x1.62e42fefa0000p-7, 0x1.cf79abc900000p-46, 0x1.c7673007e5ed6p-79};
 constexpr double kLn2Pieces[] = {0x1.62e42fefa3800p-1, 0x1.ef35793c76000p-45, 0x1.cc01f97b57a08p-87};
 
-// ---- sin(pi x), cos(pi x) within about 0.53 ulp ----
+// ---- sin(pi x), cos(pi x) within about 0.54 ulp ----
 //
 // |x| = n/64 + d, n the nearest integer to 64 |x|, |d| <= 1/128, both exact (64 |x| and its
 // distance to n are exact; beyond 2^45, |x| is first reduced modulo 2 by fmod, exactly). With
@@ -411,9 +411,9 @@ constexpr Halves kPiHalves = halves(kPiDD.hi);
 
 constexpr double kRoundingShift = 0x1.8p52;  // y + shift - shift: y rounded to an integer
 
-// |x| = n/64 + d as above, for |x| >= 2^-900 (below, the products would lose their low parts
-// to underflow) and |x| < 2^45 (beyond, |x| mod 2 is taken first): the table's row for j, the quadrant q (pi |x| = q
-// pi/2 + pi (a + d) modulo 2 pi), pi d = p + tail - ..., and the series in d.
+// |x| = n/64 + d as above, for |x| in [2^-900, 2^45) (below, the products would lose their low
+// parts to underflow; beyond, |x| mod 2 is taken first): the table's row for j, the quadrant q
+// (pi |x| = q pi/2 + pi (a + d) modulo 2 pi) and the series in d.
 struct Reduced {
   const Turn* row;
   unsigned quadrant;
@@ -614,6 +614,7 @@ constexpr LogRow kLogTable[] = {
     {0x1.6c16c16c16c17p-1, {0x1.5d1bdbf5809cap-2, -0x1.7dc9c7c23801fp-56}},
     {0x1.6a13cd1537290p-1, {0x1.62c82f2b9c796p-2, -0x1.090a0dd59fe35p-58}},
 };
+// atanh s = s + s^3 sum kLogSeries[i] s^(2i): 1 / (2i+3)
 constexpr DD kLogSeries[] = {
     {0x1.5555555555555p-2, 0x1.5555555555555p-56},  {0x1.999999999999ap-3, -0x1.999999999999ap-57},
     {0x1.2492492492492p-3, 0x1.2492492492492p-57},  {0x1.c71c71c71c71cp-4, 0x1.c71c71c71c71cp-58},
