@@ -11,6 +11,15 @@
 #include <cstring>
 #include <limits>
 
+// Every product and sum here is rounded on its own: a fused multiply-add would change the
+// digits. The build says so (-ffp-contract=off); the compilers are told here too, whatever the
+// flags (with FMA allowed and without the flag, gcc and clang each change a few results).
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace fir::math {
 namespace {
 

@@ -366,7 +366,7 @@ double ulp_error(double got, Big& exact) {
   return std::fabs(mpfr_get_d(d.get(), MPFR_RNDN));
 }
 
-TEST(Elementary, SinPiCosPiWithinOneUlp) {
+TEST(Elementary, SinPiCosPiWithinSixTenthsOfAnUlp) {
   using R = Range;
   const std::vector<Range> ranges = {
       {R::kUniform, -4, 4},   {R::kLog, 0x1p-1074, 0.25}, {R::kNear, 0.5, 1e-9},     {R::kNear, 1, 1e-9},
