@@ -2,8 +2,10 @@
 // or log may round differently in the last bit (glibc and musl do, as do glibc's paths with and
 // without fused multiply-add), and so would the designs built on them. These are made of IEEE
 // double addition, subtraction, multiplication, division and square root (correctly rounded,
-// so the same everywhere) and exact operations (fmod, frexp, ldexp, trunc, comparisons) alone:
-// no other C library function, no long double, no fused multiply-add.
+// so the same everywhere) and exact operations (fmod, frexp, ldexp, trunc, nearbyint,
+// comparisons) alone: no other C library function, no long double, no fused multiply-add. The
+// same doubles, that is, wherever double arithmetic is IEEE binary64 rounded to nearest (x86-64,
+// ARM, WebAssembly; not x87's extended registers).
 //
 // sin_pi and cos_pi sit on the engine's hot paths: fast, within one unit in the last place
 // (0.54 measured). The others are evaluated in double-double arithmetic and rounded once:
