@@ -7,6 +7,8 @@
 #   bench/run.sh --benchmark_filter=growth   extra arguments go to the benchmark program
 #   bench/run.sh --long                      long designs with the refined exchange (firopt's
 #                                            default): time, passes, evaluations, growth exponent
+#   bench/run.sh --elementary                the engine's elementary functions against the C
+#                                            library's (sin_pi against std::sin(pi x), ...)
 #   bench/run.sh --process                   whole runs of firdesign (replies from a file,
 #                                            report and coefficients to files) against a
 #                                            trivial C++ process printing the same bytes
@@ -23,6 +25,12 @@ if [ "${1:-}" = "--long" ]; then
   shift
   cmake --build "$build" --target firbench_long -j2 >/dev/null
   exec "$build/bench/firbench_long" "$@"
+fi
+
+if [ "${1:-}" = "--elementary" ]; then
+  shift
+  cmake --build "$build" --target firbench_elementary -j2 >/dev/null
+  exec "$build/bench/firbench_elementary" "$@"
 fi
 
 if [ "${1:-}" = "--process" ]; then
