@@ -12,9 +12,9 @@ namespace fir {
 struct DoubleDouble {
   double hi = 0.0;
   double lo = 0.0;
-  DoubleDouble() = default;
-  DoubleDouble(double h) : hi(h) {}  // NOLINT: a double is a double-double
-  DoubleDouble(double h, double l) : hi(h), lo(l) {}
+  constexpr DoubleDouble() = default;
+  constexpr DoubleDouble(double h) : hi(h) {}  // NOLINT: a double is a double-double
+  constexpr DoubleDouble(double h, double l) : hi(h), lo(l) {}
 };
 
 namespace dd {
@@ -74,9 +74,23 @@ inline DoubleDouble operator+(DoubleDouble a, DoubleDouble b) {
 
 inline DoubleDouble operator-(DoubleDouble a, DoubleDouble b) { return a + -b; }
 
+// A double added: one two-sum fewer.
+inline DoubleDouble operator+(DoubleDouble a, double b) {
+  DoubleDouble s = dd::two_sum(a.hi, b);
+  s.lo += a.lo;
+  return dd::quick_two_sum(s.hi, s.lo);
+}
+
 inline DoubleDouble operator*(DoubleDouble a, DoubleDouble b) {
   DoubleDouble p = dd::two_prod(a.hi, b.hi);
   p.lo += a.hi * b.lo + a.lo * b.hi;
+  return dd::quick_two_sum(p.hi, p.lo);
+}
+
+// Times a double: one product fewer.
+inline DoubleDouble operator*(DoubleDouble a, double b) {
+  DoubleDouble p = dd::two_prod(a.hi, b);
+  p.lo += a.lo * b;
   return dd::quick_two_sum(p.hi, p.lo);
 }
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/double_double.h"
+
 // Every product and sum here is rounded on its own: a fused multiply-add would change the
 // digits. The build says so (-ffp-contract=off); the compilers are told here too, whatever the
 // flags (with FMA allowed and without the flag, gcc and clang each change a few results).
@@ -23,41 +25,16 @@
 namespace fir::math {
 namespace {
 
-struct DD {
-  double hi;
-  double lo;
-};
+using DD = DoubleDouble;
 
 constexpr double kSplitter = 134217729.0;  // 2^27 + 1
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-inline DD two_sum(double a, double b) {
-  const double s = a + b;
-  const double bb = s - a;
-  return {s, (a - (s - bb)) + (b - bb)};
-}
-
-// Needs |a| >= |b| (or a = 0).
-inline DD fast_two_sum(double a, double b) {
-  const double s = a + b;
-  return {s, b - (s - a)};
-}
-
-// a = hi + lo, hi with 26 significant bits and lo with 26 (and a sign): hi * hi, hi * lo and
-// lo * lo are exact. Beyond 2^995 the product by the splitter would overflow: split a / 2^28.
-inline void split(double a, double& hi, double& lo) {
-  if (std::fabs(a) > 0x1p995) {
-    const double s = a * 0x1p-28;
-    const double t = kSplitter * s;
-    hi = (t - (t - s)) * 0x1p28;
-    lo = a - hi;
-    return;
-  }
-  const double t = kSplitter * a;
-  hi = t - (t - a);
-  lo = a - hi;
-}
+using dd::split;
+using dd::two_prod;
+using dd::two_sum;
+inline DD fast_two_sum(double a, double b) { return dd::quick_two_sum(a, b); }
 
 // The halves of a (|a| below 2^995), for exact products; constants are split once, at compile
 // time.
@@ -76,54 +53,13 @@ inline double product_error(Halves a, Halves b, double p) {
   return ((a.hi * b.hi - p) + a.hi * b.lo + a.lo * b.hi) + a.lo * b.lo;
 }
 
-// a * b = p.hi + p.lo exactly (but for underflow).
-inline DD two_prod(double a, double b) {
-  const double p = a * b;
-  double ah, al, bh, bl;
-  split(a, ah, al);
-  split(b, bh, bl);
-  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
-
-inline DD add(DD a, DD b) {
-  DD s = two_sum(a.hi, b.hi);
-  const DD t = two_sum(a.lo, b.lo);
-  s.lo += t.hi;
-  s = fast_two_sum(s.hi, s.lo);
-  s.lo += t.lo;
-  return fast_two_sum(s.hi, s.lo);
-}
-
-inline DD add(DD a, double b) {
-  DD s = two_sum(a.hi, b);
-  s.lo += a.lo;
-  return fast_two_sum(s.hi, s.lo);
-}
-
-inline DD neg(DD a) { return {-a.hi, -a.lo}; }
-inline DD sub(DD a, DD b) { return add(a, neg(b)); }
-
-inline DD mul(DD a, DD b) {
-  DD p = two_prod(a.hi, b.hi);
-  p.lo += a.hi * b.lo + a.lo * b.hi;
-  return fast_two_sum(p.hi, p.lo);
-}
-
-inline DD mul(DD a, double b) {
-  DD p = two_prod(a.hi, b);
-  p.lo += a.lo * b;
-  return fast_two_sum(p.hi, p.lo);
-}
-
-// a / b: three quotient digits, each from the remainder of the ones before.
-DD div(DD a, DD b) {
-  const double q1 = a.hi / b.hi;
-  DD r = sub(a, mul(b, q1));
-  const double q2 = r.hi / b.hi;
-  r = sub(r, mul(b, q2));
-  const double q3 = r.hi / b.hi;
-  return add(fast_two_sum(q1, q2), q3);
-}
+inline DD add(DD a, DD b) { return a + b; }
+inline DD add(DD a, double b) { return a + b; }
+inline DD neg(DD a) { return -a; }
+inline DD sub(DD a, DD b) { return a - b; }
+inline DD mul(DD a, DD b) { return a * b; }
+inline DD mul(DD a, double b) { return a * b; }
+inline DD div(DD a, DD b) { return a / b; }
 
 // sqrt(w) for w >= 0: the double root corrected by the exact residual w - h^2.
 DD sqrt_dd(double w) {
