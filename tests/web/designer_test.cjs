@@ -436,19 +436,7 @@ async function main() {
       taps: 31, bands: [{ lower: 0, upper: 0.2, desired: '1 + sinc(f' }, { lower: 0.3, upper: 0.5, desired: 0 }],
     });
     check(/band 1: VALUE "1 \+ sinc\(f": missing parenthesis/.test(shaped), `a bad expression is refused (${shaped})`);
-    // The layout in a narrow window (the plots are drawn for the width they find), a design
-    // and an error beside a band's field.
-    const narrow = await browser.newPage();
-    narrow.on('pageerror', (e) => errors.push(e.message));
-    await narrow.setViewport({ width: 640, height: 900 });
-    await narrow.goto('file://' + path.resolve(opt.page));
-    await narrow.evaluate(() => window.firdesign.ready);
-    await narrow.waitForFunction(() => document.getElementById('exports').dataset.state === 'ready');
-    await checkLayout(narrow, '640 px wide');
-    await typeInto(narrow, '#band-1-upper', '30000');
-    check(await settled(narrow) === 'refused', 'an edge of 30000 Hz is refused');
-    await checkLayout(narrow, '640 px wide, a bad edge shown');
-    await narrow.close();
+    await checkNarrow(browser, errors);
     check(errors.length === 0, `no script error and no network request (${errors.join('; ')})`);
   } finally {
     await browser.close();
