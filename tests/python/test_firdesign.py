@@ -214,11 +214,11 @@ def test_design_messages_are_firopts():
     [
         (dict(taps=101, bands=[(0, 0.001, 1)], grid_density=1), "the design was refused: too few grid points"),
         (dict(taps=24, bands=[(0, 0.1, 10), (0.2, 0.5, 0)], quantize=31),
-         "coefficient h[10] = 2.0496336160268633 times 2^31 rounds to 4401554675, beyond a 32-bit integer; "
+         "coefficient h[10] = 2.0496336160268638 times 2^31 rounds to 4401554675, beyond a 32-bit integer; "
          "use fewer fractional bits"),
         (dict(taps="auto", classic=True, bands=[Band(0, 0.1, 1, ripple_db=0.01), Band(0.11, 0.5, 0, atten_db=150)]),
-         "no length up to 128 meets the targets; the closest, 128 taps, achieves band 1 0.7960794986705104 "
-         "(target 0.000575646209664814), band 2 4.4203508964058e-05 (target 3.162277660168379e-08)"),
+         "no length up to 128 meets the targets; the closest, 128 taps, achieves band 1 0.7960794986705106 "
+         "(target 0.000575646209664814), band 2 4.4203508964113514e-05 (target 3.162277660168379e-08)"),
     ],
     ids=["refused", "quantized-overflow", "no-length-meets"],
 )
