@@ -253,7 +253,7 @@ async function checkBadEdge(page) {
 }
 
 // The plots of shaped bands, drawn from firopt's own curves (window.firdesign.plotted()): the
-// design is equiripple, so each band's sampled weighted error W(f)(A(f) - D(f)) peaks within 2% of
+// design is equiripple, so each band's sampled weighted error W(f)(A(f) - D(f)) peaks within 1e-6 of
 // the weighted deviation (a flat D = 1 in the rising passband, or W = 1 in the stopband, misses
 // it); a relative ripple target about the curve gives the mask |D|(1 ± T), and the stopband's
 // attenuation counts from the curve's largest value.
@@ -261,7 +261,7 @@ const kRelativeRipple = { taps: 41, type: 'bandpass', fs: 48000, grid_density: 1
   bands: [{ lower: 0, upper: 8000, desired: '1 + (f/fs)^2', ripple_db: 0.5 }, { lower: 12000, upper: 24000, desired: 0, atten_db: 40 }] };
 async function checkShapedPlots(page, json) {
   const peaks = (p, edit = (e) => e) => kRelativeRipple.bands.map((b) => Math.max(...p.x.map((x, i) => (x >= b.lower && x <= b.upper && p.error[i] !== null ? Math.abs(edit(p.error[i], x)) : -1))));
-  const near = (v) => Math.abs(v - json.deviation) <= 0.02 * json.deviation;
+  const near = (v) => Math.abs(v - json.deviation) <= 1e-6 * json.deviation;
   const p = await page.evaluate(() => window.firdesign.plotted());
   const [pass, stop] = peaks(p);
   const flatD = peaks(p, (e, x) => (x <= 8000 ? e + (x / 48000) ** 2 : e))[0];
@@ -280,7 +280,7 @@ async function checkShapedPlots(page, json) {
   const zoom = q.zoomed[1] || {};
   check(masks.every((m) => Math.abs(m) < 1e-9) && (zoom['target, upper'] || []).every((v) => v !== null) && (zoom['|D(f)| (dB)'] || []).length === 257,
     `a relative ripple target about a curve draws its mask |D|(1 ± T) and the zoom's curve and mask (off by ${masks.map((m) => m.toExponential(1))} dB)`);
-  check(peaks(q).every((v) => Math.abs(v - relative.deviation) <= 0.02 * relative.deviation), `a relative ripple target: the weighted error peaks at the deviation ${relative.deviation} (${peaks(q)})`);
+  check(peaks(q).every((v) => Math.abs(v - relative.deviation) <= 1e-6 * relative.deviation), `a relative ripple target: the weighted error peaks at the deviation ${relative.deviation} (${peaks(q)})`);
   await page.screenshot({ path: path.join(opt.artefacts, 'shaped_relative_ripple.png'), fullPage: true });
 }
 
