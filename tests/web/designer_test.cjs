@@ -281,7 +281,7 @@ async function checkShapedPlots(page, json) {
   check(masks.every((m) => Math.abs(m) < 1e-9) && (zoom['target, upper'] || []).every((v) => v !== null) && (zoom['|D(f)| (dB)'] || []).length === 257,
     `a relative ripple target about a curve draws its mask |D|(1 ± T) and the zoom's curve and mask (off by ${masks.map((m) => m.toExponential(1))} dB)`);
   check(peaks(q).every((v) => Math.abs(v - relative.deviation) <= 1e-6 * relative.deviation), `a relative ripple target: the weighted error peaks at the deviation ${relative.deviation} (${peaks(q)})`);
-  await page.screenshot({ path: path.join(opt.artefacts, 'shaped_relative_ripple.png'), fullPage: true });
+  await checkLayout(page, 'shaped relative ripple');
 }
 
 // The layout in a narrow window (the plots are drawn for the width they find), a design and an

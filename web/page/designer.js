@@ -576,8 +576,11 @@
     // An antisymmetric filter's sign follows its first band of nonzero value.
     const first = bands.find((b) => b.value !== 0);
     if (!symmetric && first) {
-      const mid = (first.lo + first.hi) / 2;
-      if (amplitude(h, false, [mid])[0] * desired(first, mid) < 0) a = a.map((v) => -v);
+      // A shaped band's value at the middle of its zoom, where firopt evaluated it.
+      const k = bands.indexOf(first);
+      const mid = typeof first.value === 'number' ? (first.lo + first.hi) / 2 : points.zooms[k][128];
+      const value = typeof first.value === 'number' ? desired(first, mid) : curve(k, 'desired', mid) ?? NaN;
+      if (amplitude(h, false, [mid])[0] * value < 0) a = a.map((v) => -v);
     }
     const bandOf = (f) => bands.findIndex((b) => f >= b.lo && f <= b.hi);
     const xs = fs.map((f) => f * rate);
