@@ -37,7 +37,11 @@ self.onmessage = async (event) => {
     }
   }
   if (curves && (answer.status === 0 || answer.status === 3 || answer.status === 4)) {
-    answer.curves = JSON.parse(m.ccall('firopt_curves', 'string', ['string'], [JSON.stringify(curves)]));
+    try {
+      answer.curves = JSON.parse(m.ccall('firopt_curves', 'string', ['string'], [JSON.stringify(curves)]));
+    } catch (e) {
+      answer.curves = { error: String(e) };  // the design is shown without them
+    }
   }
   self.postMessage({ id, ...answer, outputs });
 };
