@@ -252,6 +252,38 @@ async function checkBadEdge(page) {
   await checkLayout(page, 'a bad edge shown');
 }
 
+// The plots of shaped bands, drawn from firopt's own curves (window.firdesign.plotted()): the
+// design is equiripple, so each band's sampled weighted error W(f)(A(f) - D(f)) peaks within 1e-6 of
+// the weighted deviation (a flat D = 1 in the rising passband, or W = 1 in the stopband, misses
+// it); a relative ripple target about the curve gives the mask |D|(1 ± T), and the stopband's
+// attenuation counts from the curve's largest value.
+const kRelativeRipple = { taps: 41, type: 'bandpass', fs: 48000, grid_density: 16,
+  bands: [{ lower: 0, upper: 8000, desired: '1 + (f/fs)^2', ripple_db: 0.5 }, { lower: 12000, upper: 24000, desired: 0, atten_db: 40 }] };
+async function checkShapedPlots(page, json) {
+  const peaks = (p, edit = (e) => e) => kRelativeRipple.bands.map((b) => Math.max(...p.x.map((x, i) => (x >= b.lower && x <= b.upper && p.error[i] !== null ? Math.abs(edit(p.error[i], x)) : -1))));
+  const near = (v) => Math.abs(v - json.deviation) <= 1e-6 * json.deviation;
+  const p = await page.evaluate(() => window.firdesign.plotted());
+  const [pass, stop] = peaks(p);
+  const flatD = peaks(p, (e, x) => (x <= 8000 ? e + (x / 48000) ** 2 : e))[0];
+  const flatW = peaks(p, (e, x) => (x >= 12000 ? e / (1 + x / 48000) : e))[1];
+  check(near(pass) && near(stop) && !near(flatD) && !near(flatW),
+    `shaped bands: the weighted error peaks at the deviation ${json.deviation} in each band (${pass}, ${stop}; with D = 1: ${flatD}, with W = 1: ${flatW})`);
+
+  const relative = await page.evaluate((r) => window.firdesign.load(r), kRelativeRipple);
+  const q = await page.evaluate(() => window.firdesign.plotted());
+  const r = 10 ** (0.5 / 20);
+  const T = (r - 1) / (r + 1);
+  const D = 1 + 1 / 36;  // the curve at 8000 Hz, its largest
+  const at = (series, x) => series[q.x.indexOf(x)];
+  const dB = (v) => 20 * Math.log10(v);
+  const masks = [at(q.maskUp, 8000) - dB(D * (1 + T)), at(q.maskDown, 8000) - dB(D * (1 - T)), at(q.maskUp, 12000) - (dB(D) - 40)];
+  const zoom = q.zoomed[1] || {};
+  check(masks.every((m) => Math.abs(m) < 1e-9) && (zoom['target, upper'] || []).every((v) => v !== null) && (zoom['|D(f)| (dB)'] || []).length === 257,
+    `a relative ripple target about a curve draws its mask |D|(1 ± T) and the zoom's curve and mask (off by ${masks.map((m) => m.toExponential(1))} dB)`);
+  check(peaks(q).every((v) => Math.abs(v - relative.deviation) <= 1e-6 * relative.deviation), `a relative ripple target: the weighted error peaks at the deviation ${relative.deviation} (${peaks(q)})`);
+  await checkLayout(page, 'shaped relative ripple');
+}
+
 // The layout in a narrow window (the plots are drawn for the width they find), a design and an
 // error beside a band's field.
 async function checkNarrow(browser, errors) {
@@ -377,6 +409,7 @@ async function main() {
       const api = await page.evaluate((args) => window.firdesign.firopt([...args, '--format', 'json']), d.firopt);
       check(api.out === text, `${d.name}: window.firdesign runs the form's design to the same bytes`);
       await page.screenshot({ path: path.join(opt.artefacts, `${d.name}.png`), fullPage: true });
+      if (d.name === 'shaped_rising_passband') await checkShapedPlots(page, JSON.parse(text));
     }
     if (opt.check === 'same-doubles') return;
 

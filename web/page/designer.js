@@ -56,14 +56,15 @@
       this.start();
       p.reject(new Cancelled());
     }
-    // firopt's arguments -> {status, out, err, outputs}. `progress`, if given, is called with the
-    // run's progress while it goes on: {taps, pass, deviation}.
-    run(args, files = {}, read = [], progress = null) {
+    // firopt's arguments -> {status, out, err, outputs, curves}. `progress`, if given, is called
+    // with the run's progress while it goes on: {taps, pass, deviation}. `curves`, if given,
+    // {request, at}: the bands' desired values and weights at `at` after a design (worker.js).
+    run(args, files = {}, read = [], progress = null, curves = null) {
       this.cancel();
       const id = this.nextId++;
       return new Promise((resolve, reject) => {
         this.pending = { id, resolve, reject, progress };
-        this.worker.postMessage({ id, args, files, read });
+        this.worker.postMessage({ id, args, files, read, curves });
       });
     }
   }
@@ -338,12 +339,14 @@
     clock = setInterval(tick, 200);
     setStatus('Designing…');
     setState('designing');
+    // The plots' frequencies, where firopt evaluates the bands' curves after the design.
+    const at = plotFrequencies(request.bands.map((b) => ({ lo: b.lower / (request.fs ?? 1), hi: b.upper / (request.fs ?? 1) }))).all;
     let r;
     try {
       r = await engine.run(args, files, [], (p) => {
         progress = p;
         tick();
-      });
+      }, { request, at });
     } catch (e) {
       if (!(e instanceof Cancelled)) {
         clearInterval(clock);
@@ -356,7 +359,8 @@
     const lines = r.err.split('\n').filter((l) => l !== '').map((l) => l.replace(/^firopt: /, ''));
     if ((r.status === 0 || r.status === 3 || r.status === 4) && r.out !== '') {
       showAlert('');
-      shown = { request, args, json: JSON.parse(r.out), text: r.out, messages: lines, status: r.status };
+      const curves = r.curves && r.curves.bands ? { at, bands: r.curves.bands } : null;
+      shown = { request, args, json: JSON.parse(r.out), text: r.out, messages: lines, status: r.status, curves };
       render(shown);
       makeExports(shown).catch(() => {});  // ended by the next design
       setStatus(`Designed in ${((performance.now() - started) / 1000).toFixed(2)} s.`);
@@ -532,6 +536,20 @@
     document.addEventListener('mouseup', up);
   }
 
+  // The plots' frequencies in cycles per sample, for bands {lo, hi}: a uniform sweep and every band
+  // edge; each band's 257 points of its zoom; all of them, for the curves of shaped bands.
+  function plotFrequencies(bands) {
+    const set = new Set();
+    for (let i = 0; i <= 2048; ++i) set.add(i / 4096);
+    for (const b of bands) set.add(b.lo).add(b.hi);
+    const sweep = [...set].sort((a, b) => a - b);
+    const n = 256;
+    const zooms = bands.map((b) => Array.from({ length: n + 1 }, (_, i) => b.lo + ((b.hi - b.lo) * i) / n));
+    return { sweep, zooms, all: [...new Set([...sweep, ...zooms.flat()])] };
+  }
+
+  let plotted = null;  // the series last drawn, for scripts: window.firdesign.plotted()
+
   function plot(d) {
     while (charts.length) charts.pop().destroy();
     $('plot-passbands').replaceChildren();
@@ -541,30 +559,39 @@
     const h = j.coefficients;
     const symmetric = j.type === 'bandpass';
     const bands = j.bands.map((b) => ({ ...b, lo: b.lower / rate, hi: b.upper / rate }));
-    // Points: a uniform sweep and every band edge.
-    const set = new Set();
-    for (let i = 0; i <= 2048; ++i) set.add(i / 4096);
-    for (const b of bands) set.add(b.lo).add(b.hi);
-    const fs = [...set].sort((a, b) => a - b);
+    const points = plotFrequencies(bands);
+    const fs = points.sweep;
     let a = amplitude(h, symmetric, fs);
-    // A band's value or weight that is an expression in f is firopt's to evaluate: such a band
-    // has no mask and no weighted error drawn here.
+    // A band's value or weight that is an expression in f is firopt's to evaluate: its desired
+    // value D(f) and weight W(f) at the plots' frequencies come from firopt's code with the
+    // design (d.curves, firopt_web.cpp); null where there is none.
     const numeric = (b) => typeof b.value === 'number' && typeof b.weight === 'number';
+    const shapedDesign = bands.some((b) => !numeric(b));
+    const index = d.curves ? new Map(d.curves.at.map((f, i) => [f, i])) : new Map();
+    const curve = (k, what, f) => {
+      const i = index.get(f);
+      return i === undefined ? null : d.curves.bands[k][what][i] ?? null;
+    };
     const desired = (b, f) => (typeof b.value !== 'number' ? NaN : j.type === 'differentiator' ? b.value * f : b.value);
     // An antisymmetric filter's sign follows its first band of nonzero value.
     const first = bands.find((b) => b.value !== 0);
     if (!symmetric && first) {
-      const mid = (first.lo + first.hi) / 2;
-      if (amplitude(h, false, [mid])[0] * desired(first, mid) < 0) a = a.map((v) => -v);
+      // A shaped band's value at the middle of its zoom, where firopt evaluated it.
+      const k = bands.indexOf(first);
+      const mid = typeof first.value === 'number' ? (first.lo + first.hi) / 2 : points.zooms[k][128];
+      const value = typeof first.value === 'number' ? desired(first, mid) : curve(k, 'desired', mid) ?? NaN;
+      if (amplitude(h, false, [mid])[0] * value < 0) a = a.map((v) => -v);
     }
     const bandOf = (f) => bands.findIndex((b) => f >= b.lo && f <= b.hi);
     const xs = fs.map((f) => f * rate);
 
     // The mask: each band's allowed range from its target, in dB.
     const peak = Math.max(0, ...bands.filter((b) => typeof b.value === 'number').map((b) => Math.abs(j.type === 'differentiator' ? b.value * b.hi : b.value))) || 1;
-    const limits = bands.map((b) => {
+    const limits = bands.map((b, k) => {
       const s = b.target || {};
       if (typeof b.value !== 'number') return null;
+      // Below a shaped band, firopt's attenuation counts from its curve's largest value.
+      if (s.atten_db !== undefined && shapedDesign) return d.curves && d.curves.bands[k].target ? { up: d.curves.bands[k].target.bound, down: null } : null;
       if (s.ripple_db !== undefined) {
         const r = Math.pow(10, Number(s.ripple_db) / 20);
         const t = (Math.abs(b.value) * (r - 1)) / (r + 1);
@@ -574,8 +601,19 @@
       if (s.dev !== undefined && j.type !== 'differentiator') return { up: Math.abs(b.value) + Number(s.dev), down: Math.max(0, Math.abs(b.value) - Number(s.dev)) };
       return null;
     });
-    const maskUp = fs.map((f) => { const k = bandOf(f); return k >= 0 && limits[k] ? dB(limits[k].up) : null; });
-    const maskDown = fs.map((f) => { const k = bandOf(f); return k >= 0 && limits[k] && limits[k].down !== null ? dB(limits[k].down) : null; });
+    // A shaped band's allowed range at f from its target T about D(f): |D|(1 ± T) for a bound
+    // relative to the curve, |D| ± T for an absolute one.
+    const limitAt = (k, f) => {
+      if (typeof bands[k].value === 'number') return limits[k];
+      const t = d.curves && d.curves.bands[k].target;
+      const v = curve(k, 'desired', f);
+      if (!t || v === null) return null;
+      const D = Math.abs(v);
+      if (t.kind === 'atten') return { up: t.bound, down: null };
+      return t.relative ? { up: D * (1 + t.bound), down: D * (1 - t.bound) } : { up: D + t.bound, down: Math.max(0, D - t.bound) };
+    };
+    const maskUp = fs.map((f) => { const k = bandOf(f); const l = k >= 0 ? limitAt(k, f) : null; return l ? dB(l.up) : null; });
+    const maskDown = fs.map((f) => { const k = bandOf(f); const l = k >= 0 ? limitAt(k, f) : null; return l && l.down !== null ? dB(l.down) : null; });
     const mag = a.map(dB);
     const floor = Math.min(-20, Math.floor(Math.min(...mag.filter((v) => v > -300)) / 10) * 10);
     const magSeries = [
@@ -591,16 +629,27 @@
       options: { hooks: { ready: [handles], setScale: [handles] } },
     });
 
-    // Each passband (a band of nonzero value) zoomed.
+    // Each passband (a band of nonzero value) zoomed; a shaped one with its desired curve.
+    const zoomed = {};
     bands.forEach((b, k) => {
       if (b.value === 0 || j.type === 'differentiator') return;
-      const n = 256;
-      const zf = Array.from({ length: n + 1 }, (_, i) => b.lo + ((b.hi - b.lo) * i) / n);
+      const zf = points.zooms[k];
       const za = amplitude(h, symmetric, zf).map((v) => dB(v));
       const div = element('div', { class: 'plot', id: `plot-passband-${k + 1}` });
       $('plot-passbands').append(div);
       const series = [{ options: { label: '|A(f)| (dB)', stroke: '#1f5fbf', width: 1.5 }, data: za }];
-      if (limits[k]) {
+      if (typeof b.value !== 'number') {
+        const limit = zf.map((f) => limitAt(k, f));
+        const curveSeries = [
+          { options: { label: '|D(f)| (dB)', stroke: '#2e7d32', dash: [8, 4] }, data: zf.map((f) => { const v = curve(k, 'desired', f); return v === null ? null : dB(v); }) },
+        ];
+        if (limit.some((l) => l !== null)) {
+          curveSeries.push({ options: { label: 'target, upper', stroke: '#b3261e', dash: [6, 4], spanGaps: false }, data: limit.map((l) => (l ? dB(l.up) : null)) });
+          curveSeries.push({ options: { label: 'target, lower', stroke: '#b3261e', dash: [2, 3], spanGaps: false }, data: limit.map((l) => (l && l.down !== null ? dB(l.down) : null)) });
+        }
+        series.push(...curveSeries);
+        zoomed[k + 1] = Object.fromEntries(curveSeries.map((s) => [s.options.label, s.data]));
+      } else if (limits[k]) {
         series.push({ options: { label: 'target, upper', stroke: '#b3261e', dash: [6, 4] }, data: zf.map(() => dB(limits[k].up)) });
         if (limits[k].down !== null) series.push({ options: { label: 'target, lower', stroke: '#b3261e', dash: [2, 3] }, data: zf.map(() => dB(limits[k].down)) });
       }
@@ -612,7 +661,10 @@
       const k = bandOf(f);
       if (k < 0) return null;
       const b = bands[k];
-      if (!numeric(b)) return null;
+      if (!numeric(b)) {
+        const [D, W] = [curve(k, 'desired', f), curve(k, 'weight', f)];
+        return D === null || W === null ? null : W * (a[i] - D);
+      }
       const w = j.type === 'differentiator' && b.value > 0 ? (f > 0 ? b.weight / f : null) : b.weight;
       return w === null ? null : w * (a[i] - desired(b, f));
     });
@@ -621,6 +673,8 @@
       { options: { label: 'deviation', stroke: '#6b7280', dash: [4, 4] }, data: fs.map(() => j.deviation) },
       { options: { label: '−deviation', stroke: '#6b7280', dash: [4, 4] }, data: fs.map(() => -j.deviation) },
     ]);
+
+    plotted = { x: xs, error: err, maskUp, maskDown, zoomed };
 
     // The impulse response, a point per tap.
     chart($('plot-impulse'), 'Impulse response', 'tap', 'h[n]', h.map((_, n) => n), [
@@ -694,5 +748,7 @@
     .then(() => {
       if (linkError) showAlert(`The link's design could not be read (${linkError}); showing the starting design.`);
     });
-  window.firdesign = { ready, design, load, firopt };
+  // plotted(): the series last drawn, {x, error, maskUp, maskDown (dB), zoomed: {band: {label:
+  // data}}} (a shaped passband's zoom: its desired curve and mask).
+  window.firdesign = { ready, design, load, firopt, plotted: () => plotted };
 })();

@@ -12,9 +12,12 @@ self.firoptProgress = (progress) => {
   if (running !== null) self.postMessage({ id: running, progress });
 };
 
-// {id, args, files: {path: text}, read: [path]} -> {id, status, out, err, outputs: {path: text}}
+// {id, args, files: {path: text}, read: [path], curves: null | {request, at}} -> {id, status, out,
+// err, outputs: {path: text}, curves}. With `curves`, a design is followed by its bands' desired
+// values and weights at the frequencies `at` (cycles per sample), as firopt reads them from the
+// request (firopt_web.cpp's firopt_curves): {bands: [{desired, weight, target}]} or {error}.
 self.onmessage = async (event) => {
-  const { id, args, files = {}, read = [] } = event.data;
+  const { id, args, files = {}, read = [], curves = null } = event.data;
   const m = await engine;
   for (const [path, text] of Object.entries(files)) m.FS.writeFile(path, text);
   running = id;
@@ -31,6 +34,13 @@ self.onmessage = async (event) => {
       m.FS.unlink(path);
     } catch (e) {
       // not written: firopt said why on standard error
+    }
+  }
+  if (curves && (answer.status === 0 || answer.status === 3 || answer.status === 4)) {
+    try {
+      answer.curves = JSON.parse(m.ccall('firopt_curves', 'string', ['string'], [JSON.stringify(curves)]));
+    } catch (e) {
+      answer.curves = { error: String(e) };  // the design is shown without them
     }
   }
   self.postMessage({ id, ...answer, outputs });
