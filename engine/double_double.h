@@ -117,7 +117,4 @@ inline DoubleDouble frexp(DoubleDouble a, int* e) {
 
 inline DoubleDouble ldexp(DoubleDouble a, int e) { return {std::ldexp(a.hi, e), std::ldexp(a.lo, e)}; }
 
-// sin(pi x) and cos(pi x) to double-double accuracy.
-void sin_cos_pi(double x, DoubleDouble& s, DoubleDouble& c);
-
 }  // namespace fir

@@ -649,6 +649,37 @@ void sin_cos_pi(double x, double& s, double& c) {
   c = signed_value(r.quadrant & 1u ? sv : cv, cos_negative(r.quadrant));
 }
 
+void sin_cos_pi(double x, DoubleDouble& s, DoubleDouble& c) {
+  if (!std::isfinite(x)) {
+    s = c = DD(x - x);  // NaN
+    return;
+  }
+  // x = sign (k + r), every step exact, then r to [0, 1/4] by the symmetries of sin and cos
+  // about 1, 1/2 and 1/4; pi r to double-double, and the series of sin_dd and cos_dd.
+  double r = std::fmod(std::fabs(x), 2.0);
+  bool sine_negative = x < 0;
+  bool cosine_negative = false;
+  if (r >= 1) {
+    r -= 1;
+    sine_negative = !sine_negative;
+    cosine_negative = true;
+  }
+  if (r > 0.5) {
+    r = 1 - r;
+    cosine_negative = !cosine_negative;
+  }
+  const bool swap = r > 0.25;
+  if (swap) r = 0.5 - r;
+  const DD u = add(two_prod(kPiDD.hi, r), kPiDD.lo * r);
+  const DD u2 = mul(u, u);
+  const DD sn = sin_dd(u, u2);
+  const DD cs = cos_dd(u2);
+  s = swap ? cs : sn;
+  c = swap ? sn : cs;
+  if (sine_negative) s = neg(s);
+  if (cosine_negative) c = neg(c);
+}
+
 double sin(double x) {
   if (!std::isfinite(x)) return x - x;
   if (std::fabs(x) < 0x1p-30) return x;  // x - x^3/6 rounds to x

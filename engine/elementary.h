@@ -14,6 +14,10 @@
 // C's functions give (NaN for sin, cos and tan of an infinity).
 #pragma once
 
+namespace fir {
+struct DoubleDouble;
+}  // namespace fir
+
 namespace fir::math {
 
 // sin(pi x), cos(pi x), with x reduced modulo 2 exactly. Their zeros are +0: sin_pi(n) for
@@ -21,6 +25,8 @@ namespace fir::math {
 double sin_pi(double x);
 double cos_pi(double x);
 void sin_cos_pi(double x, double& s, double& c);  // the doubles of sin_pi(x) and cos_pi(x)
+// The same to double-double accuracy (some 2^-100 relative), for sums that need more than double.
+void sin_cos_pi(double x, DoubleDouble& s, DoubleDouble& c);
 
 // Radians, reduced by 158 bits of pi/2: accurate for |x| below 2^32. Beyond, x is first reduced
 // modulo 2 pi's nearest double: the same doubles on every platform, but not sin x's digits.

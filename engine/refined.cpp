@@ -713,7 +713,7 @@ void polish_level(Trial<double>& t, int threads) {
   std::vector<DoubleDouble> s2(size), c2(size), w(size);
   for (std::size_t k = 0; k < size; ++k) {
     DoubleDouble s, c;
-    sin_cos_pi(t.ref[k].f, s, c);
+    math::sin_cos_pi(t.ref[k].f, s, c);
     s2[k] = s * s;
     c2[k] = c * c;
   }
@@ -721,23 +721,15 @@ void polish_level(Trial<double>& t, int threads) {
   std::vector<long> ex(size);
   parallel_for(static_cast<int>(size), threads, [&](int b, int e) {
     for (std::size_t k = static_cast<std::size_t>(b); k < static_cast<std::size_t>(e); ++k) {
-      DoubleDouble m = 1.0;
-      long scale = 0;
-      int count = 0;
-      int x = 0;
+      ScaledProduct<DoubleDouble> p;
       for (std::size_t j = 0; j < size; ++j) {
         if (j == k) continue;
         const bool low = t.ref[k].f <= 0.25 && t.ref[j].f <= 0.25;
-        m = m * (low ? s2[k] - s2[j] : c2[j] - c2[k]);
-        if (++count % 16 == 0) {
-          m = frexp(m, &x);
-          scale += x;
-        }
+        p.times(low ? s2[k] - s2[j] : c2[j] - c2[k]);
       }
-      m = frexp(m, &x);
-      scale += x;
-      w[k] = m.hi == 0.0 ? DoubleDouble(0.0) : DoubleDouble(1.0) / m;
-      ex[k] = -scale;
+      p.normalise();
+      w[k] = p.m.hi == 0.0 ? DoubleDouble(0.0) : DoubleDouble(1.0) / p.m;
+      ex[k] = -p.e;
     }
   });
   long top = std::numeric_limits<long>::min();

@@ -11,28 +11,6 @@
 
 namespace fir {
 
-namespace {
-
-// A product of many factors of magnitude at most 1, kept as mantissa * 2^exponent: the
-// mantissa is brought back to [0.5, 1) every 16 factors, long before it could underflow.
-template <typename T>
-struct ScaledProduct {
-  T m = 1.0;
-  long e = 0;
-  int count = 0;
-  void times(T d) {
-    m *= d;
-    if (++count % 16 == 0) normalise();
-  }
-  void normalise() {
-    int ex = 0;
-    m = std::frexp(m, &ex);
-    e += ex;
-  }
-};
-
-}  // namespace
-
 template <typename T>
 bool barycentric_weights(const std::vector<BasicPoint<T>>& ref, std::vector<T>& w, int& dropped, int threads) {
   const std::size_t n = ref.size();

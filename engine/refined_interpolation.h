@@ -53,6 +53,26 @@ inline void set_angles(BasicPoint<T>& p) {
   }
 }
 
+// A product of many factors of magnitude at most 1, kept as mantissa * 2^exponent: the
+// mantissa is brought back to [0.5, 1) every 16 factors, long before it could underflow (T:
+// double, long double or DoubleDouble, whose frexp is found by its namespace).
+template <typename T>
+struct ScaledProduct {
+  T m = 1.0;
+  long e = 0;
+  int count = 0;
+  void times(T d) {
+    m *= d;
+    if (++count % 16 == 0) normalise();
+  }
+  void normalise() {
+    using std::frexp;
+    int ex = 0;
+    m = frexp(m, &ex);
+    e += ex;
+  }
+};
+
 template <typename T>
 inline T half_difference(const BasicPoint<T>& a, const BasicPoint<T>& b) {
   const T u = a.s * b.c;
